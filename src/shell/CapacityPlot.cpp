@@ -128,7 +128,7 @@ class SvgPicture {
  private:
   void AppendPoints(const std::vector<PlotPoint>& points) {
     for (size_t i = 0; i < points.size(); ++i) {
-      if (i > 0) text_ += ' ';
+      if (text_.back() != '"') text_ += ' ';
       // Curves are clipped to the plot: probabilities stay within 0 .. 1 anyway.
       const double flow =
           std::clamp(points[i].Flow, static_cast<double>(minFlow_), static_cast<double>(maxFlow_));
@@ -217,7 +217,8 @@ std::string CapacityPlotSvg(const CapacitySummary& summary,
   int minFlow = 0, maxFlow = 0;
   CapacityPlotRange(summary, minFlow, maxFlow);
   SvgPicture svg(width, height, minFlow, maxFlow);
-  svg.BottomMargin = 50 + 16 * static_cast<int>(warnings.size());
+  const std::vector<std::string> numbers = CapacityLegendNumbers(summary);
+  svg.BottomMargin = 54 + 16 * static_cast<int>(numbers.size() + warnings.size());
   const int samples = std::max(width - SvgPicture::kLeft - SvgPicture::kRight, 2);
   const CapacityOverlay overlay = CapacityOverlayCurves(summary, minFlow, maxFlow, samples);
   // Grid and ticks.
@@ -262,12 +263,12 @@ std::string CapacityPlotSvg(const CapacitySummary& summary,
     svg.Text(SvgPicture::kLeft + 40, y, text);
     y += 16;
   }
-  y += 4;
-  for (const std::string& line : CapacityLegendNumbers(summary)) {
-    svg.Text(SvgPicture::kLeft + 10, y, line);
+  // The numbers and the warnings under the plot.
+  y = svg.Bottom() + 56;
+  for (const std::string& line : numbers) {
+    svg.Text(SvgPicture::kLeft, y, line);
     y += 16;
   }
-  y = svg.Bottom() + 52;
   for (const std::string& warning : warnings) {
     svg.Text(SvgPicture::kLeft, y, "Warning: " + warning, "start", "#c00000");
     y += 16;

@@ -42,11 +42,11 @@ CapacityOverlay CapacityOverlayCurves(const CapacitySummary& summary, double min
 /// and the medians.
 void CapacityPlotRange(const CapacitySummary& summary, int& minFlow, int& maxFlow);
 
-/// The two lines of numbers under the legend: each estimate's median with its interval.
+/// The lines of numbers under the plot: each estimate's median with its interval, then the runs.
 std::vector<std::string> CapacityLegendNumbers(const CapacitySummary& summary);
 
 /// The report picture as an SVG document of `width` x `height` pixels; `warnings` are written
 /// under the plot.
 std::string CapacityPlotSvg(const CapacitySummary& summary,
                             const std::vector<std::string>& warnings, int width = 800,
-                            int height = 560);
+                            int height = 600);
