@@ -99,11 +99,6 @@ std::string OptionName(const std::string& word) {
   return lower;
 }
 
-// The pictures --plot draws: SVG documents.
-bool IsPlotFileName(const std::string& name) {
-  return name.size() > 4 && OptionName(name.substr(name.size() - 4)) == ".svg";
-}
-
 // A warm-up that leaves no period of any run: false with why in `error`.
 bool CheckWarmUp(const std::vector<std::string>& names,
                  const std::vector<CapacityObservationsFile>& files, int warmUp,
@@ -144,7 +139,7 @@ int RunCapacityReport(const std::vector<std::string>& parameters, std::ostream& 
         plot.clear();
       if (!IsPlotFileName(plot)) {
         err << "Error: Bad program argument: \"--plot " << plot
-            << "\": it needs a file name ending in .svg\n";
+            << "\": it needs a file name ending in .svg or .png\n";
         return 1;
       }
       continue;
@@ -158,7 +153,7 @@ int RunCapacityReport(const std::vector<std::string>& parameters, std::ostream& 
     if (!bad.empty()) {
       err << "Error: Bad program argument: \"" << bad
           << "\": --capacity-report takes observations files, --capacity-warmup SECONDS and "
-             "--plot FILE.svg\n";
+             "--plot FILE\n";
       return 1;
     }
     warmUp = settings.CapacityWarmUp;
@@ -205,7 +200,7 @@ int RunCapacityReport(const std::vector<std::string>& parameters, std::ostream& 
   for (const std::string& warning : CapacityWarnings(facts, summary)) warnings.push_back(warning);
   for (const std::string& warning : warnings) err << "Warning: " << warning << '\n';
   if (!plot.empty()) {
-    if (!ReplaceFileContents(plot, CapacityPlotSvg(summary, warnings), error)) {
+    if (!WriteCapacityPlot(plot, summary, warnings, error)) {
       err << "Error: cannot write \"" << plot << "\": " << error << '\n';
       return 1;
     }

@@ -1,20 +1,26 @@
 #include "shell/CapacityPlot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "config/FileReplace.h"
 #include "config/ProgramError.h"
+#include "shell/PlotCanvas.h"
 
 namespace {
 
 // Colours of the two estimates: per period as the capacity window has always drawn it (green
-// steps, red curve), per run in blue.
-const char kPeriodSteps[] = "#008000";
-const char kPeriodCurve[] = "#c00000";
-const char kPeriodBand[] = "#ffc0c0";
-const char kRunSteps[] = "#000080";
-const char kRunCurve[] = "#0060d0";
-const char kRunBand[] = "#b0d0ff";
+// steps, red curve), per run in purple and blue.
+constexpr PlotColour kPeriodSteps{0, 128, 0};
+constexpr PlotColour kPeriodCurve{192, 0, 0};
+constexpr PlotColour kPeriodBand{255, 192, 192};
+constexpr PlotColour kRunSteps{96, 0, 160};
+constexpr PlotColour kRunCurve{0, 96, 208};
+constexpr PlotColour kRunBand{176, 208, 255};
+constexpr PlotColour kBlack{0, 0, 0};
+constexpr PlotColour kGrid{208, 208, 208};
+constexpr PlotColour kWarning{192, 0, 0};
 
 std::vector<PlotPoint> SampleFit(const WeibullFit& fit, double minFlow, double maxFlow, int samples,
                                  int which) {
@@ -39,27 +45,6 @@ PlotCurve Curve(const WeibullFit& fit, double minFlow, double maxFlow, int sampl
   return curve;
 }
 
-// Escapes the characters XML gives a meaning; other bytes are Windows-1252 text, written as
-// character references so that the document stays valid UTF-8.
-std::string Xml(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else if (c >= 0x80 || c < 0x20)
-      out += Format("&#%d;", c < 0x20 ? 0xfffd : c);  // control bytes are no XML text
-    else
-      out += static_cast<char>(c);
-  }
-  return out;
-}
-
 // A tick step for the flow axis: about six to ten ticks.
 int FlowStep(int span) {
   for (int step : {50, 100, 200, 250, 500, 1000, 2000, 5000, 10000, 20000, 50000})
@@ -67,81 +52,104 @@ int FlowStep(int span) {
   return 100000;
 }
 
-class SvgPicture {
- public:
-  SvgPicture(int width, int height, int minFlow, int maxFlow)
-      : width_(width), height_(height), minFlow_(minFlow), maxFlow_(maxFlow) {
-    text_ = Format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d "
-        "%d\" font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"%d\" height=\"%d\" "
-        "fill=\"white\"/>\n",
-        width, height, width, height, width, height);
-  }
-  double X(double flow) const {
-    return kLeft + (width_ - kLeft - kRight) * (flow - minFlow_) / (maxFlow_ - minFlow_);
-  }
-  double Y(double probability) const { return kTop + PlotHeight() * (1 - probability); }
-  int PlotHeight() const { return height_ - kTop - BottomMargin; }
-  int Right() const { return width_ - kRight; }
-  int Bottom() const { return kTop + PlotHeight(); }
-
-  void Line(double x1, double y1, double x2, double y2, const char* colour, double width = 1) {
-    text_ += Format(
-        "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
-        "stroke-width=\"%g\"/>\n",
-        x1, y1, x2, y2, colour, width);
-  }
-  void Polyline(const std::vector<PlotPoint>& points, const char* colour, double width) {
-    if (points.empty()) return;
-    text_ += "<polyline fill=\"none\" stroke=\"";
-    text_ += colour;
-    text_ += Format("\" stroke-width=\"%g\" points=\"", width);
-    AppendPoints(points);
-    text_ += "\"/>\n";
-  }
-  void Band(const std::vector<PlotPoint>& low, const std::vector<PlotPoint>& high,
-            const char* colour) {
-    if (low.empty()) return;
-    text_ += "<polygon fill=\"";
-    text_ += colour;
-    text_ += "\" fill-opacity=\"0.6\" stroke=\"none\" points=\"";
-    AppendPoints(high);
-    std::vector<PlotPoint> back(low.rbegin(), low.rend());
-    AppendPoints(back);
-    text_ += "\"/>\n";
-  }
-  void Text(double x, double y, const std::string& text, const char* anchor = "start",
-            const char* colour = "black") {
-    text_ +=
-        Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\" fill=\"%s\">", x, y, anchor, colour);
-    text_ += Xml(text);
-    text_ += "</text>\n";
-  }
-  void Raw(const std::string& text) { text_ += text; }
-  std::string Finish() { return text_ + "</svg>\n"; }
-
+// Where flows and probabilities lie in the report picture [pixels].
+struct ReportLayout {
+  int Width, Height, MinFlow, MaxFlow, BottomMargin;
   static constexpr int kLeft = 60;
   static constexpr int kRight = 20;
   static constexpr int kTop = 20;
-  int BottomMargin = 50;
-
- private:
-  void AppendPoints(const std::vector<PlotPoint>& points) {
-    for (size_t i = 0; i < points.size(); ++i) {
-      if (text_.back() != '"') text_ += ' ';
-      // Curves are clipped to the plot: probabilities stay within 0 .. 1 anyway.
-      const double flow =
-          std::clamp(points[i].Flow, static_cast<double>(minFlow_), static_cast<double>(maxFlow_));
-      text_ += Format("%.1f,%.1f", X(flow), Y(points[i].Probability));
-    }
+  double X(double flow) const {
+    return kLeft + (Width - kLeft - kRight) * (flow - MinFlow) / (MaxFlow - MinFlow);
   }
-
-  int width_;
-  int height_;
-  int minFlow_;
-  int maxFlow_;
-  std::string text_;
+  double Y(double probability) const { return kTop + PlotHeight() * (1 - probability); }
+  int PlotHeight() const { return Height - kTop - BottomMargin; }
+  int Right() const { return Width - kRight; }
+  int Bottom() const { return kTop + PlotHeight(); }
+  // Curves are clipped to the plot's flows: probabilities stay within 0 .. 1 anyway.
+  std::vector<std::pair<double, double>> Pixels(const std::vector<PlotPoint>& points) const {
+    std::vector<std::pair<double, double>> pixels;
+    pixels.reserve(points.size());
+    for (const PlotPoint& p : points)
+      pixels.push_back(
+          {X(std::clamp(p.Flow, static_cast<double>(MinFlow), static_cast<double>(MaxFlow))),
+           Y(p.Probability)});
+    return pixels;
+  }
 };
+
+void Band(PlotCanvas& canvas, const ReportLayout& layout, const PlotCurve& curve,
+          PlotColour colour) {
+  if (!curve.Shown) return;
+  std::vector<std::pair<double, double>> outline = layout.Pixels(curve.High);
+  const std::vector<std::pair<double, double>> low = layout.Pixels(curve.Low);
+  outline.insert(outline.end(), low.rbegin(), low.rend());
+  canvas.Polygon(outline, colour, 0.6);
+}
+
+void DrawReport(PlotCanvas& canvas, const CapacitySummary& summary,
+                const std::vector<std::string>& warnings, int width, int height) {
+  int minFlow = 0, maxFlow = 0;
+  CapacityPlotRange(summary, minFlow, maxFlow);
+  const std::vector<std::string> numbers = CapacityLegendNumbers(summary);
+  const ReportLayout layout{width, height, minFlow, maxFlow,
+                            54 + 16 * static_cast<int>(numbers.size() + warnings.size())};
+  const int left = ReportLayout::kLeft;
+  const int top = ReportLayout::kTop;
+  const int samples = std::max(width - left - ReportLayout::kRight, 2);
+  const CapacityOverlay overlay = CapacityOverlayCurves(summary, minFlow, maxFlow, samples);
+  // Grid and ticks.
+  const int step = FlowStep(maxFlow - minFlow);
+  for (int v = (minFlow + step - 1) / step * step; v <= maxFlow; v += step) {
+    canvas.Line(layout.X(v), top, layout.X(v), layout.Bottom(), kGrid, 1);
+    canvas.Line(layout.X(v), layout.Bottom(), layout.X(v), layout.Bottom() + 5, kBlack, 1);
+    canvas.Text(layout.X(v), layout.Bottom() + 18, std::to_string(v), TextAnchor::Middle, kBlack);
+  }
+  for (int k = 0; k <= 10; ++k) {
+    const double y = layout.Y(k * 0.1);
+    canvas.Line(left, y, layout.Right(), y, kGrid, 1);
+    canvas.Line(left - 5, y, left, y, kBlack, 1);
+    canvas.Text(left - 8, y + 4, Format("%.1f", k * 0.1), TextAnchor::End, kBlack);
+  }
+  canvas.Line(left, top, left, layout.Bottom(), kBlack, 1);
+  canvas.Line(left, layout.Bottom(), layout.Right(), layout.Bottom(), kBlack, 1);
+  canvas.Text(layout.Right(), layout.Bottom() + 36, "Capacity [veh/h]", TextAnchor::End, kBlack);
+  canvas.Text(16, top + layout.PlotHeight() / 2.0,
+              "Probability that the capacity is at most the flow", TextAnchor::Middle, kBlack,
+              true);
+  // Bands under the curves, curves under the steps.
+  Band(canvas, layout, overlay.PerPeriodFit, kPeriodBand);
+  Band(canvas, layout, overlay.PerRunFit, kRunBand);
+  if (overlay.PerPeriodFit.Shown)
+    canvas.Polyline(layout.Pixels(overlay.PerPeriodFit.Line), kPeriodCurve, 2);
+  if (overlay.PerRunFit.Shown) canvas.Polyline(layout.Pixels(overlay.PerRunFit.Line), kRunCurve, 2);
+  canvas.Polyline(layout.Pixels(overlay.PerPeriodSteps), kPeriodSteps, 1.5);
+  canvas.Polyline(layout.Pixels(overlay.PerRunSteps), kRunSteps, 1.5);
+  for (int flow : overlay.Rug)
+    canvas.Line(layout.X(flow), layout.Bottom() - 8, layout.X(flow), layout.Bottom(), kBlack, 0.8);
+  // Legend in the upper left, where a distribution function has no points.
+  const std::pair<PlotColour, const char*> legend[] = {
+      {kRunSteps, "per run: self-consistent estimate"},
+      {kRunCurve, "per run: Weibull fit, 95 % band"},
+      {kPeriodSteps, "per period: product-limit estimate"},
+      {kPeriodCurve, "per period: Weibull fit, 95 % band"},
+      {kBlack, "breakdown flows (rug)"}};
+  double y = top + 16;
+  for (const auto& [colour, text] : legend) {
+    canvas.Line(left + 10, y - 4, left + 34, y - 4, colour, 2);
+    canvas.Text(left + 40, y, text, TextAnchor::Start, kBlack);
+    y += 16;
+  }
+  // The numbers and the warnings under the plot.
+  y = layout.Bottom() + 56;
+  for (const std::string& line : numbers) {
+    canvas.Text(left, y, line, TextAnchor::Start, kBlack);
+    y += 16;
+  }
+  for (const std::string& warning : warnings) {
+    canvas.Text(left, y, "Warning: " + warning, TextAnchor::Start, kWarning);
+    y += 16;
+  }
+}
 
 }  // namespace
 
@@ -187,6 +195,10 @@ void CapacityPlotRange(const CapacitySummary& summary, int& minFlow, int& maxFlo
       low = std::min(low, fit->MedianLow95);
       high = std::max(high, fit->MedianHigh95);
     }
+  // A median far beyond the data (a fit on a few breakdowns) would squeeze the data into a
+  // corner: the picture reaches at most twice the highest flow.
+  high = std::min({high, 2.0 * std::max(summary.HighestFlow, 1000), 1e9});
+  low = std::clamp(low, 0.0, high);
   const double margin = std::max((high - low) * 0.05, 50.0);
   minFlow = std::max(0, static_cast<int>(std::floor((low - margin) / 100)) * 100);
   maxFlow = static_cast<int>(std::ceil((high + margin) / 100)) * 100;
@@ -214,64 +226,36 @@ std::vector<std::string> CapacityLegendNumbers(const CapacitySummary& summary) {
 
 std::string CapacityPlotSvg(const CapacitySummary& summary,
                             const std::vector<std::string>& warnings, int width, int height) {
-  int minFlow = 0, maxFlow = 0;
-  CapacityPlotRange(summary, minFlow, maxFlow);
-  SvgPicture svg(width, height, minFlow, maxFlow);
-  const std::vector<std::string> numbers = CapacityLegendNumbers(summary);
-  svg.BottomMargin = 54 + 16 * static_cast<int>(numbers.size() + warnings.size());
-  const int samples = std::max(width - SvgPicture::kLeft - SvgPicture::kRight, 2);
-  const CapacityOverlay overlay = CapacityOverlayCurves(summary, minFlow, maxFlow, samples);
-  // Grid and ticks.
-  const int step = FlowStep(maxFlow - minFlow);
-  for (int v = (minFlow + step - 1) / step * step; v <= maxFlow; v += step) {
-    svg.Line(svg.X(v), SvgPicture::kTop, svg.X(v), svg.Bottom(), "#d0d0d0");
-    svg.Line(svg.X(v), svg.Bottom(), svg.X(v), svg.Bottom() + 5, "black");
-    svg.Text(svg.X(v), svg.Bottom() + 18, std::to_string(v), "middle");
+  SvgCanvas canvas(width, height);
+  DrawReport(canvas, summary, warnings, width, height);
+  return canvas.Finish();
+}
+
+bool CapacityPlotPng(const CapacitySummary& summary, const std::vector<std::string>& warnings,
+                     std::string& png, std::string& error, int width, int height) {
+  PngCanvas canvas(width, height);
+  if (!canvas.Open(error)) return false;
+  DrawReport(canvas, summary, warnings, width, height);
+  png = canvas.Finish();
+  return true;
+}
+
+bool IsPlotFileName(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string extension = name.substr(name.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".svg" || extension == ".png";
+}
+
+bool WriteCapacityPlot(const std::string& fileName, const CapacitySummary& summary,
+                       const std::vector<std::string>& warnings, std::string& error) {
+  std::string text;
+  std::string extension = fileName.substr(fileName.size() - std::min<size_t>(fileName.size(), 4));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".svg") {
+    text = CapacityPlotSvg(summary, warnings);
+  } else if (!CapacityPlotPng(summary, warnings, text, error)) {
+    return false;
   }
-  for (int k = 0; k <= 10; ++k) {
-    const double y = svg.Y(k * 0.1);
-    svg.Line(SvgPicture::kLeft, y, svg.Right(), y, "#d0d0d0");
-    svg.Line(SvgPicture::kLeft - 5, y, SvgPicture::kLeft, y, "black");
-    svg.Text(SvgPicture::kLeft - 8, y + 4, Format("%.1f", k * 0.1), "end");
-  }
-  svg.Line(SvgPicture::kLeft, SvgPicture::kTop, SvgPicture::kLeft, svg.Bottom(), "black");
-  svg.Line(SvgPicture::kLeft, svg.Bottom(), svg.Right(), svg.Bottom(), "black");
-  svg.Text(svg.Right(), svg.Bottom() + 36, "Capacity [veh/h]", "end");
-  svg.Raw(
-      Format("<text transform=\"translate(16,%d) rotate(-90)\" text-anchor=\"middle\">"
-             "Probability that the capacity is at most the flow</text>\n",
-             SvgPicture::kTop + svg.PlotHeight() / 2));
-  // Bands under the curves, curves under the steps.
-  svg.Band(overlay.PerPeriodFit.Low, overlay.PerPeriodFit.High, kPeriodBand);
-  svg.Band(overlay.PerRunFit.Low, overlay.PerRunFit.High, kRunBand);
-  svg.Polyline(overlay.PerPeriodFit.Line, kPeriodCurve, 2);
-  svg.Polyline(overlay.PerRunFit.Line, kRunCurve, 2);
-  svg.Polyline(overlay.PerPeriodSteps, kPeriodSteps, 1.5);
-  svg.Polyline(overlay.PerRunSteps, kRunSteps, 1.5);
-  for (int flow : overlay.Rug)
-    svg.Line(svg.X(flow), svg.Bottom() - 8, svg.X(flow), svg.Bottom(), "black", 0.8);
-  // Legend in the upper left, where a distribution function has no points.
-  const std::pair<const char*, const char*> legend[] = {
-      {kRunSteps, "per run: self-consistent estimate"},
-      {kRunCurve, "per run: Weibull fit, 95 % band"},
-      {kPeriodSteps, "per period: product-limit estimate"},
-      {kPeriodCurve, "per period: Weibull fit, 95 % band"},
-      {"black", "breakdown flows (rug)"}};
-  double y = SvgPicture::kTop + 16;
-  for (const auto& [colour, text] : legend) {
-    svg.Line(SvgPicture::kLeft + 10, y - 4, SvgPicture::kLeft + 34, y - 4, colour, 2);
-    svg.Text(SvgPicture::kLeft + 40, y, text);
-    y += 16;
-  }
-  // The numbers and the warnings under the plot.
-  y = svg.Bottom() + 56;
-  for (const std::string& line : numbers) {
-    svg.Text(SvgPicture::kLeft, y, line);
-    y += 16;
-  }
-  for (const std::string& warning : warnings) {
-    svg.Text(SvgPicture::kLeft, y, "Warning: " + warning, "start", "#c00000");
-    y += 16;
-  }
-  return svg.Finish();
+  return ReplaceFileContents(fileName, text, error);
 }

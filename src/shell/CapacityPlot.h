@@ -8,7 +8,8 @@
 // The capacity report as a picture: both empirical distributions (the product-limit steps per
 // period and the self-consistent estimate per run), both fitted Weibull curves in their 95 %
 // bands, and the breakdown flows as a rug. The curves are computed here in flows and
-// probabilities; kavro-batch draws them as SVG, the capacity window over its own axes.
+// probabilities; kavro-batch draws them as SVG or PNG, the capacity window over its own
+// axes.
 
 struct PlotPoint {
   double Flow = 0;  // [veh/h]
@@ -50,3 +51,15 @@ std::vector<std::string> CapacityLegendNumbers(const CapacitySummary& summary);
 std::string CapacityPlotSvg(const CapacitySummary& summary,
                             const std::vector<std::string>& warnings, int width = 800,
                             int height = 600);
+
+/// The same picture as a PNG file's bytes; false with the reason (no font) in `error`.
+bool CapacityPlotPng(const CapacitySummary& summary, const std::vector<std::string>& warnings,
+                     std::string& png, std::string& error, int width = 800, int height = 600);
+
+/// A name --plot can draw into: one ending in ".svg" or ".png", in any letter case.
+bool IsPlotFileName(const std::string& name);
+
+/// Writes the picture as SVG or PNG, after the name's extension, through a temporary file;
+/// false with the reason in `error`, the file then as it was.
+bool WriteCapacityPlot(const std::string& fileName, const CapacitySummary& summary,
+                       const std::vector<std::string>& warnings, std::string& error);

@@ -9,7 +9,8 @@
 namespace {
 
 constexpr int kMaxSteps = 500;
-constexpr int kMaxTurnbullSweeps = 100000;
+// Bounds the rounds of the self-consistent estimate: about this many interval visits.
+constexpr size_t kTurnbullWork = 15000000;
 
 // An observation on the log scale of flows divided by the largest flow, so that every log is
 // at most 0 and (q / beta)^alpha stays in range for any shape.
@@ -404,30 +405,69 @@ std::vector<TurnbullStep> TurnbullEstimate(const std::vector<RunCapacityObservat
   }
   const int m = static_cast<int>(cells.size());
   const double n = static_cast<double>(runs.size());
-  std::vector<double> mass(m, 1.0 / m);
   std::vector<double> prefix(m + 1);
   std::vector<double> share(m + 1);
-  // The self-consistency equations s_j = 1/n sum_i [j in i] s_j / sum_{k in i} s_k, iterated
-  // until the masses no longer move.
-  for (int sweep = 0; sweep < kMaxTurnbullSweeps; ++sweep) {
+  // One step of the self-consistency equations s_j = 1/n sum_i [j in i] s_j / sum_{k in i} s_k;
+  // returns the log-likelihood of `in`.
+  auto sweep = [&](const std::vector<double>& in, std::vector<double>& out) {
     prefix[0] = 0;
-    for (int j = 0; j < m; ++j) prefix[j + 1] = prefix[j] + mass[j];
+    for (int j = 0; j < m; ++j) prefix[j + 1] = prefix[j] + in[j];
     std::fill(share.begin(), share.end(), 0.0);
+    double logLikelihood = 0;
     for (size_t i = 0; i < distinct.size(); ++i) {
       const auto [first, last] = distinct[i];
       const double covered = prefix[last + 1] - prefix[first];
-      if (covered <= 0) continue;
+      if (covered <= 0) {
+        logLikelihood = -std::numeric_limits<double>::infinity();
+        continue;
+      }
+      logLikelihood += weight[i] * std::log(covered);
       share[first] += weight[i] / covered;
       share[last + 1] -= weight[i] / covered;
     }
     double running = 0;
-    double change = 0;
     for (int j = 0; j < m; ++j) {
       running += share[j];
-      const double next = mass[j] * running / n;
-      change = std::max(change, std::fabs(next - mass[j]));
-      mass[j] = next;
+      out[j] = in[j] * running / n;
     }
+    return logLikelihood;
+  };
+  // The plain iteration creeps when many intervals overlap; each round extrapolates along two
+  // steps (squared extrapolation, the jump shortened until the likelihood does not fall). The
+  // likelihood is flat along the masses of overlapping intervals, so that the last digits take
+  // very long: the rounds are bounded by a budget of work. With 10^4 runs the distribution is
+  // then within 0.0003 of a sixteen times longer iteration, with 10^5 runs within 0.004.
+  const size_t work = distinct.size() + static_cast<size_t>(m);
+  const int rounds = static_cast<int>(std::clamp<size_t>(kTurnbullWork / work, 200, 20000));
+  std::vector<double> mass(m, 1.0 / m), one(m), two(m), jump(m), three(m);
+  for (int round = 0; round < rounds; ++round) {
+    const double start = sweep(mass, one);
+    sweep(one, two);
+    double rr = 0, vv = 0;
+    for (int j = 0; j < m; ++j) {
+      const double r = one[j] - mass[j];
+      const double v = two[j] - 2 * one[j] + mass[j];
+      rr += r * r;
+      vv += v * v;
+    }
+    double alpha = vv > 0 ? std::min(-std::sqrt(rr / vv), -1.0) : -1.0;
+    bool better = false;
+    for (int attempt = 0; attempt < 6 && alpha < -1.0 && !better; ++attempt) {
+      double total = 0;
+      for (int j = 0; j < m; ++j) {
+        const double r = one[j] - mass[j];
+        const double v = two[j] - 2 * one[j] + mass[j];
+        jump[j] = std::max(mass[j] - 2 * alpha * r + alpha * alpha * v, 0.0);
+        total += jump[j];
+      }
+      for (double& s : jump) s /= total;
+      better = total > 0 && sweep(jump, three) >= start;
+      alpha = (alpha - 1) / 2;
+    }
+    const std::vector<double>& next = better ? three : two;
+    double change = 0;
+    for (int j = 0; j < m; ++j) change = std::max(change, std::fabs(next[j] - mass[j]));
+    mass = next;
     if (change < 1e-10) break;
   }
   std::vector<TurnbullStep> steps;

@@ -133,8 +133,7 @@ std::vector<std::string> CapacityFitWarnings(const CapacitySummary& summary) {
   return warnings;
 }
 
-std::vector<std::string> CapacityWarnings(const CapacityBatchFacts& facts,
-                                          const CapacitySummary& summary) {
+std::vector<std::string> CapacitySettingWarnings(const CapacityBatchFacts& facts) {
   std::vector<std::string> warnings;
   if (facts.BatchKnown && facts.ReportDetector == 0) {
     warnings.push_back(
@@ -153,6 +152,12 @@ std::vector<std::string> CapacityWarnings(const CapacityBatchFacts& facts,
     warnings.push_back(
         "detector output is off (first output time 0): no run can break down and no flow is "
         "measured");
+  return warnings;
+}
+
+std::vector<std::string> CapacityWarnings(const CapacityBatchFacts& facts,
+                                          const CapacitySummary& summary) {
+  std::vector<std::string> warnings = CapacitySettingWarnings(facts);
   if (summary.BreakdownsInWarmUp > 0)
     warnings.push_back(Format("%d runs broke down within the warm-up of %d s and are left out",
                               summary.BreakdownsInWarmUp, summary.WarmUp));

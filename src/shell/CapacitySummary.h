@@ -62,6 +62,11 @@ bool BatchDetectors(const std::string& batch, CapacityBatchFacts& facts);
 /// Why a fit has no numbers though runs broke down, one sentence per fit.
 std::vector<std::string> CapacityFitWarnings(const CapacitySummary& summary);
 
-/// The warnings about a batch and its estimate, one sentence each, in a fixed order.
+/// The warnings about the batch as it is set up (stop and report detectors, detector output),
+/// known before any run: one sentence each.
+std::vector<std::string> CapacitySettingWarnings(const CapacityBatchFacts& facts);
+
+/// The warnings about a batch and its estimate, one sentence each, in a fixed order: those of
+/// the settings, then those of the runs.
 std::vector<std::string> CapacityWarnings(const CapacityBatchFacts& facts,
                                           const CapacitySummary& summary);

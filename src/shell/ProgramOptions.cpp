@@ -133,7 +133,8 @@ const std::vector<ProgramOption>& ProgramOptionTable() {
        false, true},
       {"--capacity-report OBS.tsv ... [--plot FILE.svg|FILE.png]",
        "Prints the capacity estimate of observations files written with --capacity, joining "
-       "the parts of one batch in any order; --plot draws both estimates into FILE.",
+       "the parts of one batch in any order; --plot draws both estimates, their fits and the "
+       "breakdown flows into FILE, as SVG or PNG after its extension.",
        false, true},
       {"--merge OUT.kbr PART.kbr ...",
        "Joins the parts of a batch made with --runs, in any order, into the batch results file "

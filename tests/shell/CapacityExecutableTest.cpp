@@ -197,6 +197,10 @@ TEST(CapacityExecutable, ReportWarnsRefusesAndPlots) {
   for (const char* part : {"per run: self-consistent estimate", "Capacity [veh/h]",
                            "Warning: origin &quot;ramp&quot;", "</svg>\n"})
     EXPECT_NE(picture.find(part), std::string::npos) << part;
+  const std::string png = (folder / "capacity.PNG").string();
+  ExeResult raster = RunKavroBatch({"--capacity-report", obs, "--plot=" + png});
+  ASSERT_EQ(raster.status, 0) << raster.err;
+  EXPECT_EQ(ReadWholeFile(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
   struct Refusal {
     std::vector<std::string> arguments;
@@ -207,7 +211,7 @@ TEST(CapacityExecutable, ReportWarnsRefusesAndPlots) {
        "\"--capacity-warmup 900\": the warm-up is longer than the runs: their last period ends "
        "at 600 s"},
       {{"--capacity-report", obs, "--plot", (folder / "capacity.gif").string()},
-       "it needs a file name ending in .svg"},
+       "it needs a file name ending in .svg or .png"},
       {{"--capacity-report", obs, "--jobs", "2"}, "\"--jobs\": --capacity-report takes"},
       {{"--capacity-report", obs, "--capacity-warmup", "x"}, "\"--capacity-warmup x\""},
       {{"--capacity-report", "--plot", svg}, "needs at least one observations file"},

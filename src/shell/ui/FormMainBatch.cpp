@@ -94,6 +94,15 @@ void TFormMain::CreateBatchPage() {
   FormCapacity->setWindowFlag(Qt::Window);
   FormCapacity->SetStatusSource([this] { return PageBatch->Statuses(); });
   FormCapacity->SetObservationSource([this] { return PageBatch->Observations(); });
+  FormCapacity->SetBatchFactsSource([this] { return PageBatch->BatchFacts(); });
+  FormCapacity->SetWarmUpSource([this] { return PageBatch->WarmUp(); });
+  FormCapacity->SetFileChooser([this](const std::string& filter, std::string& name) {
+    FileDialogRequest request;
+    request.Save = true;
+    request.Filter = filter;
+    request.DefaultExtension = "png";
+    return ChooseFile(request, name);
+  });
   CreateResultMenuEntries();
 }
 

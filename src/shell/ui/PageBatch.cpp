@@ -6,15 +6,18 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
+#include "shell/CapacityObservations.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -61,6 +64,13 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   EditDropSpeedLimit->setObjectName("EditDropSpeedLimit");
   EditDropSpeedLimit->installEventFilter(this);
   ComboBoxReportFlowAt = MakeList("ComboBoxReportFlowAt", this);
+  EditWarmUp = new QLineEdit("0", this);
+  EditWarmUp->setObjectName("EditWarmUp");
+  EditWarmUp->setValidator(new QIntValidator(0, 999999999, EditWarmUp));
+  LabelCapacityWarnings = new QLabel(this);
+  LabelCapacityWarnings->setObjectName("LabelCapacityWarnings");
+  LabelCapacityWarnings->setWordWrap(true);
+  LabelCapacityWarnings->setStyleSheet("color: rgb(192, 0, 0)");
 
   BitBtnStart = MakeButton("BitBtnStart", "St&art", this);
   BitBtnBatchStop = MakeButton("BitBtnBatchStop", "&Stop", this);
@@ -100,17 +110,22 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   addRow(2, "LabelFromLane", "over lanes from lane", lanes);
   addRow(3, "LabelDropSpeedLimit", "drops below [km/h]", EditDropSpeedLimit);
   addRow(4, "LabelReportFlowAt", "Report the highest flow at", ComboBoxReportFlowAt);
+  addRow(5, "LabelWarmUp", "Capacity warm-up [s]", EditWarmUp);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(BitBtnStart);
   buttons->addWidget(BitBtnBatchStop);
   buttons->addWidget(BitBtnResume);
   buttons->addWidget(PanelProgress);
   buttons->addStretch(1);
-  grid->addLayout(buttons, 5, 0, 1, 3);
+  grid->addLayout(buttons, 6, 0, 1, 3);
   grid->setColumnStretch(2, 1);
-  auto* outer = new QHBoxLayout(this);
+  auto* outer = new QHBoxLayout;
   outer->addLayout(grid);
   outer->addStretch(1);
+  auto* page = new QVBoxLayout(this);
+  page->addLayout(outer);
+  page->addWidget(LabelCapacityWarnings);
+  page->addStretch(1);
 
   StringGridBatch = new QTableWidget(0, kColumns);
   StringGridBatch->setObjectName("StringGridBatch");
@@ -126,6 +141,10 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   connect(BitBtnStart, &QPushButton::clicked, this, &TPageBatch::BitBtnStartClick);
   connect(BitBtnBatchStop, &QPushButton::clicked, this, &TPageBatch::BitBtnStopClick);
   connect(BitBtnResume, &QPushButton::clicked, this, &TPageBatch::BitBtnResumeClick);
+  // The warnings about the settings follow them; those about the runs come with the runs.
+  for (QComboBox* list : {ComboBoxStopSpeed, ComboBoxReportFlowAt})
+    connect(list, &QComboBox::currentIndexChanged, this, [this] { ShowCapacityWarnings(); });
+  connect(EditWarmUp, &QLineEdit::editingFinished, this, [this] { ShowCapacityWarnings(); });
 
   runner_->SetObserver(this);
   runner_->Settings().NumberOfRuns = 10;
@@ -200,6 +219,7 @@ void TPageBatch::ShowValues() {
     runner_->SetNumberOfRuns(runs, false);
   }
   RefreshResume();
+  ShowCapacityWarnings();
 }
 
 void TPageBatch::RefreshResume() {
@@ -252,6 +272,7 @@ void TPageBatch::AfterRun() {
   BitBtnBatchStop->setVisible(false);
   BitBtnStart->setVisible(true);
   RefreshResume();
+  ShowCapacityWarnings();
 }
 
 void TPageBatch::BitBtnStopClick() {
@@ -295,6 +316,14 @@ void TPageBatch::ShowRow(int row) {
     }
     if (item->text() != cells[c]) item->setText(cells[c]);
   }
+  // A run whose origin held vehicles back measured the entrance, not the road.
+  QTableWidgetItem* status = StringGridBatch->item(row - 1, kStatus);
+  const bool heldBack = !r.Capacity.HeldBackOrigin.empty();
+  const QString hint = heldBack ? FromText(HeldBackText(r.Run, r.Capacity.HeldBackOrigin)) : "";
+  if (status->toolTip() != hint) {
+    status->setToolTip(hint);
+    status->setBackground(heldBack ? QBrush(QColor(255, 224, 160)) : QBrush());
+  }
 }
 
 void TPageBatch::RowChanged(int row) { ShowRow(row); }
@@ -316,4 +345,50 @@ std::vector<CapacityObservation> TPageBatch::Observations() const {
   for (const BatchRow& row : runner_->Rows())
     AppendRunObservations(row.Run, row.Seed, row.Capacity, observations);
   return observations;
+}
+
+CapacityBatchFacts TPageBatch::BatchFacts() const {
+  CapacityBatchFacts facts;
+  facts.BatchKnown = true;
+  bool measured = false;
+  for (const BatchRow& row : runner_->Rows()) {
+    measured = measured || row.Capacity.Measured;
+    if (row.Capacity.HeldBackOrigin.empty()) continue;
+    facts.HeldBackRuns.push_back(row.Run);
+    facts.HeldBackOrigins.push_back(row.Capacity.HeldBackOrigin);
+  }
+  // The runs were made with the settings of their batch; before any run the lists tell.
+  facts.StopDetector =
+      measured ? runner_->Settings().StopDetector : std::max(ComboBoxStopSpeed->currentIndex(), 0);
+  facts.ReportDetector =
+      measured ? runner_->Settings().ReportDetector : ComboBoxReportFlowAt->currentIndex() + 1;
+  const KDConfig* config = run_.Configuration();
+  facts.DetectorOutput = config == nullptr || config->DetectorTime(0) >= 1;
+  return facts;
+}
+
+int TPageBatch::WarmUp() const { return FieldNumber(EditWarmUp); }
+
+std::vector<std::string> TPageBatch::CapacityWarningLines() const {
+  const CapacityBatchFacts facts = BatchFacts();
+  const std::vector<CapacityObservation> observations = Observations();
+  bool measured = false;
+  int runs = 0;
+  for (const BatchRow& row : runner_->Rows()) {
+    measured = measured || row.Capacity.Measured;
+    runs += row.Capacity.Measured ? 1 : 0;
+  }
+  if (!measured) return CapacitySettingWarnings(facts);
+  const CapacitySummary summary = SummarizeCapacity(observations, runs, WarmUp());
+  std::vector<std::string> lines = CapacityFitWarnings(summary);
+  for (const std::string& line : CapacityWarnings(facts, summary)) lines.push_back(line);
+  return lines;
+}
+
+void TPageBatch::ShowCapacityWarnings() {
+  QString text;
+  for (const std::string& line : CapacityWarningLines())
+    text += (text.isEmpty() ? "Warning: " : "\nWarning: ") + FromText(line);
+  LabelCapacityWarnings->setText(text);
+  LabelCapacityWarnings->setVisible(!text.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/BatchRuns.h"
+#include "shell/CapacitySummary.h"
 #include "shell/RunController.h"
 
 class QComboBox;
@@ -49,6 +50,15 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   std::vector<std::string> Statuses() const;
   /// The capacity observations of the batch's finished runs, in run order.
   std::vector<CapacityObservation> Observations() const;
+  /// The batch as the capacity warnings see it: the detectors of the batch that made the runs
+  /// (of the page's lists before any run), detector output, origins that held vehicles back.
+  CapacityBatchFacts BatchFacts() const;
+  /// The warm-up of the capacity estimate [s]; 0 when the field is empty.
+  int WarmUp() const;
+  /// The capacity warnings under the page, as the capacity window and kavro-batch give them.
+  std::vector<std::string> CapacityWarningLines() const;
+  /// Shows the capacity warnings under the page.
+  void ShowCapacityWarnings();
   /// A new or opened configuration: no batch to resume, the grid rebuilt.
   void ConfigurationReplaced();
 
@@ -58,6 +68,8 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   QComboBox* ComboBoxUpToLane = nullptr;
   QLineEdit* EditDropSpeedLimit = nullptr;
   QComboBox* ComboBoxReportFlowAt = nullptr;
+  QLineEdit* EditWarmUp = nullptr;
+  QLabel* LabelCapacityWarnings = nullptr;
   QPushButton* BitBtnStart = nullptr;
   QPushButton* BitBtnBatchStop = nullptr;
   QPushButton* BitBtnResume = nullptr;

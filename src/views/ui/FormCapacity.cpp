@@ -2,23 +2,33 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "config/ProgramError.h"
+#include "shell/CapacityPlot.h"
+#include "shell/MessageLog.h"
 #include "views/CapacityPicture.h"
 
 namespace {
 
 const QColor kGray(128, 128, 128);
 const QColor kNavy(0, 0, 128);
+// Per period as the overlay has always been drawn; per run in blue and purple, as the report
+// picture of kavro-batch draws them.
 const QColor kStepColor(0, 128, 0);
 const QColor kCurveColor(192, 0, 0);
 const QColor kBandColor(255, 192, 192, 128);
+const QColor kRunStepColor(96, 0, 160);
+const QColor kRunCurveColor(0, 96, 208);
+const QColor kRunBandColor(176, 208, 255, 128);
 
 // Shows the picture; the window draws it whenever it changes size.
 class CapacityImage : public QWidget {
@@ -45,14 +55,27 @@ void TextAt(QPainter& painter, int x, int top, const QString& text) {
 TFormCapacity::TFormCapacity(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FormCapacity");
   setWindowTitle("Capacity distribution");
-  ImageCapacity = new CapacityImage(picture_, this);
+  auto* central = new QWidget(this);
+  ImageCapacity = new CapacityImage(picture_, central);
   ImageCapacity->setObjectName("ImageCapacity");
-  setCentralWidget(ImageCapacity);
+  LabelWarnings = new QLabel(central);
+  LabelWarnings->setObjectName("LabelWarnings");
+  LabelWarnings->setWordWrap(true);
+  LabelWarnings->setStyleSheet("color: rgb(192, 0, 0)");
+  LabelWarnings->setVisible(false);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(ImageCapacity, 1);
+  column->addWidget(LabelWarnings);
+  setCentralWidget(central);
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("MenuFile");
   ItemRefresh = file->addAction("&Refresh");
   ItemRefresh->setObjectName("ItemRefresh");
   ItemRefresh->setShortcut(Qt::Key_F5);
+  ItemSavePictureAs = file->addAction("Save picture as ...");
+  ItemSavePictureAs->setObjectName("ItemSavePictureAs");
   ItemClose = file->addAction("&Close");
   ItemClose->setObjectName("ItemClose");
   QMenu* edit = menuBar()->addMenu("&Edit");
@@ -69,6 +92,7 @@ TFormCapacity::TFormCapacity(QWidget* parent) : QMainWindow(parent) {
   connect(ItemRefresh, &QAction::triggered, this, &TFormCapacity::ItemRefreshClick);
   connect(ItemClose, &QAction::triggered, this, &QWidget::close);
   connect(ItemCopy, &QAction::triggered, this, &TFormCapacity::ItemCopyClick);
+  connect(ItemSavePictureAs, &QAction::triggered, this, &TFormCapacity::ItemSavePictureAsClick);
   connect(ItemShowEstimate, &QAction::toggled, this, [this] { Redraw(); });
   resize(640, 480);
 }
@@ -85,7 +109,53 @@ void TFormCapacity::resizeEvent(QResizeEvent* event) {
 
 void TFormCapacity::ItemCopyClick() { QApplication::clipboard()->setImage(picture_); }
 
+void TFormCapacity::ItemSavePictureAsClick() {
+  std::string name;
+  if (!chooser_ ||
+      !chooser_("PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg|All files (*.*)|*.*", name))
+    return;
+  SavePicture(name);
+}
+
+bool TFormCapacity::SavePicture(const std::string& fileName) {
+  std::string text;
+  if (QString::fromStdString(fileName).endsWith(".svg", Qt::CaseInsensitive)) {
+    text = CapacityPlotSvg(summary_, warnings_);
+  } else {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture_.save(&buffer, "PNG");
+    text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
+  std::string error;
+  if (SaveTextFile(fileName, text, error)) return true;
+  UserMessage(ReportKind::Error, "Error",
+              Format("Cannot save the picture to %s: %s", fileName.c_str(), error.c_str()));
+  return false;
+}
+
+// Both estimates of the batch's observations and the warnings about them, shown under the
+// picture whether or not the estimate is drawn.
+void TFormCapacity::Summarize() {
+  const std::vector<CapacityObservation> observations =
+      observations_ ? observations_() : std::vector<CapacityObservation>();
+  int runs = 0;
+  for (size_t i = 0; i < observations.size(); ++i)
+    runs += i == 0 || observations[i].Run != observations[i - 1].Run ? 1 : 0;
+  summary_ = SummarizeCapacity(observations, runs, warmUp_ ? warmUp_() : 0);
+  const CapacityBatchFacts facts = facts_ ? facts_() : CapacityBatchFacts();
+  warnings_ = CapacityFitWarnings(summary_);
+  for (const std::string& warning : CapacityWarnings(facts, summary_)) warnings_.push_back(warning);
+  QString text;
+  for (const std::string& warning : warnings_)
+    text += (text.isEmpty() ? "Warning: " : "\nWarning: ") + QString::fromStdString(warning);
+  LabelWarnings->setText(text);
+  LabelWarnings->setVisible(!text.isEmpty());
+}
+
 void TFormCapacity::Redraw() {
+  Summarize();
   CapacityFlows flows = ReadCapacityFlows(statuses_ ? statuses_() : std::vector<std::string>());
   const int width = std::max(ImageCapacity->width(), 1);
   const int height = std::max(ImageCapacity->height(), 1);
@@ -165,66 +235,70 @@ void TFormCapacity::Redraw() {
   ImageCapacity->update();
 }
 
-// The estimate that counts runs without breakdown as censored: product-limit steps, the fitted
-// Weibull curve in its 95 % band, and the median with its interval under the summary.
+// Both estimates that count runs without breakdown: per period the product-limit steps and
+// its Weibull curve, per run the self-consistent estimate and its Weibull curve, each curve in
+// its 95 % band, the breakdown flows as a rug on the flow axis, and the medians under the
+// summary.
 void TFormCapacity::DrawEstimate(QPainter& painter, const CapacityMapping& map) {
-  const std::vector<CapacityObservation> observations =
-      observations_ ? observations_() : std::vector<CapacityObservation>();
-  const std::vector<ProductLimitStep> steps = ProductLimitEstimate(observations);
-  const WeibullFit fit = FitWeibull(observations);
   const int right = map.Width - 25;
+  const int bottom = map.PlotHeight() + 20;
+  const CapacityOverlay overlay =
+      CapacityOverlayCurves(summary_, map.Min, map.Max, std::max(right - 40 + 1, 2));
+  // Flows [veh/h] and probabilities to pixels, unrounded.
+  auto point = [&map](const PlotPoint& p) {
+    return QPointF(40 + (p.Flow - map.Min) * (map.Width - 65) / (map.Max - map.Min),
+                   (1 - p.Probability) * map.PlotHeight() + 20);
+  };
+  auto polyline = [&point](const std::vector<PlotPoint>& points) {
+    QPolygonF line;
+    for (const PlotPoint& p : points) line << point(p);
+    return line;
+  };
   painter.save();
-  painter.setClipRect(QRect(QPoint(40, 20), QPoint(right, map.PlotHeight() + 20)));
-  if (fit.Converged) {
-    QPolygonF upper;
-    QPolygonF lower;
-    QPolygonF curve;
-    for (int x = 40; x <= right; ++x) {
-      const double flow =
-          map.Min + static_cast<double>(x - 40) * (map.Max - map.Min) / (map.Width - 65);
-      double low = 0;
-      double high = 0;
-      fit.DistributionBand(flow, low, high);
-      curve << QPointF(x, map.Y(fit.Distribution(flow)));
-      lower << QPointF(x, map.Y(low));
-      upper << QPointF(x, map.Y(high));
-    }
-    QPolygonF band = upper;
-    for (auto it = lower.rbegin(); it != lower.rend(); ++it) band << *it;
+  painter.setClipRect(QRect(QPoint(40, 20), QPoint(right, bottom)));
+  const std::pair<const PlotCurve*, QColor> bands[] = {{&overlay.PerPeriodFit, kBandColor},
+                                                       {&overlay.PerRunFit, kRunBandColor}};
+  for (const auto& [curve, colour] : bands) {
+    if (!curve->Shown) continue;
+    QPolygonF band = polyline(curve->High);
+    const QPolygonF low = polyline(curve->Low);
+    for (auto it = low.rbegin(); it != low.rend(); ++it) band << *it;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBandColor);
+    painter.setBrush(colour);
     painter.drawPolygon(band);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kCurveColor, 2));
-    painter.drawPolyline(curve);
   }
-  if (!steps.empty()) {
+  painter.setBrush(Qt::NoBrush);
+  const std::pair<const PlotCurve*, QColor> curves[] = {{&overlay.PerPeriodFit, kCurveColor},
+                                                        {&overlay.PerRunFit, kRunCurveColor}};
+  for (const auto& [curve, colour] : curves) {
+    if (!curve->Shown) continue;
+    painter.setPen(QPen(colour, 2));
+    painter.drawPolyline(polyline(curve->Line));
+  }
+  if (!summary_.Steps.empty()) {
     painter.setPen(QPen(kStepColor, 2));
-    double previous = 0;
-    int x = 40;
-    for (const ProductLimitStep& step : steps) {
-      const int stepX = map.X(step.Flow);
-      painter.drawLine(x, map.Y(previous), stepX, map.Y(previous));
-      painter.drawLine(stepX, map.Y(previous), stepX, map.Y(step.Distribution));
-      previous = step.Distribution;
-      x = stepX;
-    }
-    painter.drawLine(x, map.Y(previous), right, map.Y(previous));
+    painter.drawPolyline(polyline(overlay.PerPeriodSteps));
+  }
+  if (!summary_.RunSteps.empty()) {
+    painter.setPen(QPen(kRunStepColor, 2));
+    painter.drawPolyline(polyline(overlay.PerRunSteps));
+  }
+  painter.setPen(Qt::black);
+  for (int flow : overlay.Rug) {
+    const int x = static_cast<int>(point({static_cast<double>(flow), 0}).x());
+    painter.drawLine(x, bottom - 6, x, bottom);
   }
   painter.restore();
-  int breakdowns = 0;
-  for (const CapacityObservation& o : observations) breakdowns += o.Breakdown ? 1 : 0;
-  if (fit.Converged)
-    estimateText_ = Format("Median capacity %.0f veh/h, 95 %% interval %.0f .. %.0f veh/h",
-                           fit.Median, fit.MedianLow95, fit.MedianHigh95);
-  else if (breakdowns == 0)
-    estimateText_ = "Median capacity: no run broke down";
-  else
-    estimateText_ = "Median capacity: the Weibull fit did not converge (" + fit.Failure + ")";
-  estimateText_ += " (" + std::to_string(breakdowns) + " breakdowns, " +
-                   std::to_string(observations.size() - breakdowns) + " censored periods)";
-  const QString text = QString::fromStdString(estimateText_);
-  painter.setPen(kCurveColor);
-  TextAt(painter, right - painter.fontMetrics().horizontalAdvance(text), 20 + 2, text);
+  // The numbers of both estimates under the summary, each in its curve's colour.
+  const std::vector<std::string> lines = CapacityLegendNumbers(summary_);
+  const QColor colours[] = {kRunCurveColor, kCurveColor, Qt::black};
+  int top = 22;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    estimateText_ += (i == 0 ? "" : "\n") + lines[i];
+    const QString text = QString::fromStdString(lines[i]);
+    painter.setPen(colours[std::min<size_t>(i, 2)]);
+    TextAt(painter, right - painter.fontMetrics().horizontalAdvance(text), top, text);
+    top += painter.fontMetrics().height();
+  }
   painter.setPen(Qt::black);
 }

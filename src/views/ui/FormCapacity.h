@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "shell/CapacityEstimate.h"
+#include "shell/CapacitySummary.h"
 
 class QAction;
+class QLabel;
 
 // The capacity distribution window: the highest flows the batch runs reported, sorted and drawn
 // against their cumulative probability, with mean, median and standard deviation. It reads the
 // batch grid's statuses whenever it is shown, resized or refreshed (F5), and keeps nothing else.
-// A menu entry, off by default, lays the estimate that counts runs without breakdown as
-// censored over it: the product-limit steps and the fitted Weibull curve with its 95 % band.
+// A menu entry, off by default, lays both estimates that count runs without breakdown over it,
+// as kavro-batch --plot draws them: per period the product-limit steps and the fitted Weibull
+// curve, per run the self-consistent estimate and its Weibull curve, each curve in its 95 %
+// band, and the breakdown flows as a rug. Under the picture the warnings say when the estimate
+// is not to be trusted. File, Save picture as writes the picture as PNG, or the report as SVG.
 class TFormCapacity : public QMainWindow {
   Q_OBJECT
 
@@ -30,21 +35,38 @@ class TFormCapacity : public QMainWindow {
     observations_ = std::move(source);
   }
 
+  /// What the warnings look at besides the observations: the batch's detectors, its origins.
+  void SetBatchFactsSource(std::function<CapacityBatchFacts()> source) {
+    facts_ = std::move(source);
+  }
+  /// The warm-up of the estimate [s]: periods ending before it are left out.
+  void SetWarmUpSource(std::function<int()> source) { warmUp_ = std::move(source); }
+  using FileChooser = std::function<bool(const std::string& filter, std::string& name)>;
+  void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
   /// Reads the grid and draws the picture.
   void Redraw();
   const QImage& Picture() const { return picture_; }
-  /// The overlay text under the summary; empty while the overlay is off or has no fit.
+  /// The overlay text under the summary; empty while the overlay is off.
   const std::string& EstimateText() const { return estimateText_; }
+  /// The warnings under the picture, one a line.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+  /// Writes the report as SVG for a name ending in ".svg", else the picture as PNG; false
+  /// after a message naming the file.
+  bool SavePicture(const std::string& fileName);
 
   QWidget* ImageCapacity = nullptr;
   QAction* ItemRefresh = nullptr;
   QAction* ItemClose = nullptr;
   QAction* ItemCopy = nullptr;
   QAction* ItemShowEstimate = nullptr;
+  QAction* ItemSavePictureAs = nullptr;
+  QLabel* LabelWarnings = nullptr;
 
  public slots:
   void ItemRefreshClick() { Redraw(); }
   void ItemCopyClick();
+  void ItemSavePictureAsClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -52,9 +74,15 @@ class TFormCapacity : public QMainWindow {
 
  private:
   void DrawEstimate(class QPainter& painter, const struct CapacityMapping& map);
+  void Summarize();
 
   std::function<std::vector<std::string>()> statuses_;
   std::function<std::vector<CapacityObservation>()> observations_;
+  std::function<CapacityBatchFacts()> facts_;
+  std::function<int()> warmUp_;
+  FileChooser chooser_;
   QImage picture_;
   std::string estimateText_;
+  CapacitySummary summary_;
+  std::vector<std::string> warnings_;
 };

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -160,6 +161,23 @@ TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
   EXPECT_EQ(saved.find("Run\tSeed\tStarted\tFinished\tStatus\n1\t"), 0u) << saved;
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
 
+  // The page warns as kavro-batch does: the stop list says "any detector", the report list
+  // detector 1, and five runs are few. A warm-up beyond the runs leaves their breakdowns out.
+  const std::string warnings = page->LabelCapacityWarnings->text().toStdString();
+  EXPECT_NE(warnings.find("Warning: the breakdown is looked for at any detector but the flows "
+                          "are measured at detector 1"),
+            std::string::npos)
+      << warnings;
+  EXPECT_NE(warnings.find("breakdowns: fewer than 10"), std::string::npos) << warnings;
+  page->EditWarmUp->clear();
+  QTest::keyClicks(page->EditWarmUp, "100000");
+  QTest::keyClick(page->EditWarmUp, Qt::Key_Return);
+  EXPECT_EQ(page->WarmUp(), 100000);
+  EXPECT_NE(
+      page->LabelCapacityWarnings->text().toStdString().find("within the warm-up of 100000 s"),
+      std::string::npos);
+  page->EditWarmUp->setText("0");
+
   // The capacity window reads the grid.
   form.Views().ItemCapacityDistributionClick();
   TFormCapacity* capacity = form.CapacityWindow();
@@ -230,6 +248,36 @@ TEST_F(PageBatchInForm, TraceEntriesTickAndUntick) {
   EXPECT_FALSE(entry->isChecked());
   EXPECT_TRUE(form.OutputFiles().DetectionTraceFile.empty());
   std::filesystem::remove_all(folder);
+}
+
+// Not part of the suite: 20 runs stopped and reported at detector 3 with a warm-up of 240 s,
+// the batch page and the capacity window with both estimates, for the help file.
+//   QT_QPA_PLATFORM=offscreen KAVRO_SCREENSHOT_DIR=/tmp build-tests/tests/kavro_ui_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='*CapacityScreenshots*'
+TEST_F(PageBatchInForm, DISABLED_CapacityScreenshots) {
+  const QByteArray target = qgetenv("KAVRO_SCREENSHOT_DIR");
+  const std::filesystem::path out = target.isEmpty() ? std::filesystem::temp_directory_path()
+                                                     : std::filesystem::path(target.toStdString());
+  form.ItemSetModeClick(form.PageItem("ItemSettings"));
+  form.SettingsPage()->EditStopAt->setText("1800");
+  form.SettingsPage()->EditStopAtChange("1800");
+  form.ItemSetModeClick(form.PageItem("ItemBatch"));
+  TypeRuns("20");
+  page->ComboBoxStopSpeed->setCurrentIndex(3);
+  page->ComboBoxReportFlowAt->setCurrentIndex(2);
+  page->EditWarmUp->setText("240");
+  QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  EXPECT_TRUE(form.grab().save(QString::fromStdString((out / "batch-page.png").string())));
+  form.Views().ItemCapacityDistributionClick();
+  TFormCapacity* capacity = form.CapacityWindow();
+  capacity->resize(760, 600);
+  capacity->ItemShowEstimate->setChecked(true);
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  EXPECT_TRUE(
+      capacity->grab().save(QString::fromStdString((out / "capacity-window.png").string())));
+  std::printf("%s\n%s\n", capacity->EstimateText().c_str(),
+              capacity->LabelWarnings->text().toStdString().c_str());
 }
 
 }  // namespace

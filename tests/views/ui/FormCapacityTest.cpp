@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
+#include <filesystem>
 
+#include "support/FileText.h"
+#include "support/TestFolder.h"
 #include "views/CapacityPicture.h"
 #include "views/ui/FormCapacity.h"
 
@@ -25,6 +29,7 @@ class FormCapacityPicture : public ::testing::Test {
     form.resize(700, 500);
     form.SetStatusSource([this] { return statuses; });
     form.SetObservationSource([this] { return observations; });
+    form.SetBatchFactsSource([this] { return facts; });
     form.show();
     QApplication::processEvents();
   }
@@ -47,9 +52,18 @@ class FormCapacityPicture : public ::testing::Test {
     return form.Picture().pixel(map.X(flow), map.Y(probability)) == kNavy;
   }
 
+  int Pixels(QRgb colour) {
+    const QImage& image = form.Picture();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+    return count;
+  }
+
   TFormCapacity form;
   std::vector<std::string> statuses;
   std::vector<CapacityObservation> observations;
+  CapacityBatchFacts facts;
 };
 
 TEST_F(FormCapacityPicture, NoReportDrawsAxesOnly) {
@@ -105,11 +119,11 @@ TEST_F(FormCapacityPicture, OverlayIsOffByDefaultAndAddsTheEstimate) {
   const QImage overlay = form.Picture();
   EXPECT_NE(plain, overlay);
   EXPECT_EQ(form.EstimateText().find("Median capacity "), 0u) << form.EstimateText();
-  // The product-limit steps are green.
-  int green = 0;
-  for (int y = 0; y < overlay.height(); ++y)
-    for (int x = 0; x < overlay.width(); ++x) green += overlay.pixel(x, y) == qRgb(0, 128, 0);
-  EXPECT_GT(green, 50);
+  // Per period the product-limit steps are green, per run the self-consistent steps purple.
+  EXPECT_GT(Pixels(qRgb(0, 128, 0)), 50);
+  EXPECT_GT(Pixels(qRgb(96, 0, 160)), 50);
+  EXPECT_NE(form.EstimateText().find("\nMedian capacity per period"), std::string::npos)
+      << form.EstimateText();
   form.ItemShowEstimate->setChecked(false);
   EXPECT_EQ(form.Picture(), plain) << "unticked, the picture is the plain one again";
 }
@@ -124,6 +138,58 @@ TEST_F(FormCapacityPicture, RefreshReadsTheGridAgainAndCopyTakesThePicture) {
   EXPECT_EQ(form.ItemRefresh->shortcut(), QKeySequence(Qt::Key_F5));
   form.ItemCopy->trigger();
   EXPECT_EQ(QApplication::clipboard()->image().size(), form.Picture().size());
+}
+
+TEST_F(FormCapacityPicture, WarningsStandUnderThePicture) {
+  facts.BatchKnown = true;
+  facts.StopDetector = 0;
+  facts.ReportDetector = 1;
+  facts.HeldBackRuns = {2};
+  facts.HeldBackOrigins = {"on-ramp"};
+  observations = {{1, 1, 300, 3000, false}, {1, 1, 600, 3800, true}, {2, 3, 300, 3900, false}};
+  Draw();
+  const std::string text = form.LabelWarnings->text().toStdString();
+  EXPECT_TRUE(form.LabelWarnings->isVisible());
+  for (const char* part : {"Warning: the breakdown is looked for at any detector",
+                           "\nWarning: 1 breakdowns: fewer than 10",
+                           "\nWarning: origin \"on-ramp\" held vehicles back"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  EXPECT_EQ(form.Warnings().size(),
+            static_cast<size_t>(std::count(text.begin(), text.end(), '\n') + 1));
+  facts.StopDetector = 1;
+  facts.HeldBackRuns.clear();
+  facts.HeldBackOrigins.clear();
+  observations.clear();
+  for (int run = 1; run <= 12; ++run) {
+    observations.push_back({run, 1, 300, 3240 + 40 * run, false});
+    observations.push_back({run, 1, 600, 3440 + 40 * run, true});
+  }
+  Draw();
+  EXPECT_FALSE(form.LabelWarnings->isVisible()) << form.LabelWarnings->text().toStdString();
+}
+
+TEST_F(FormCapacityPicture, SavesThePictureAsPngOrTheReportAsSvg) {
+  observations = {{1, 1, 300, 3000, false}, {1, 1, 600, 3800, true},  {2, 3, 300, 3200, false},
+                  {2, 3, 600, 4200, true},  {3, 5, 300, 3500, false}, {4, 7, 300, 4050, true}};
+  form.ItemShowEstimate->setChecked(true);
+  const std::filesystem::path folder = FreshTestFolder("capacity-window");
+  const std::string png = (folder / "capacity.png").string();
+  std::string asked;
+  form.SetFileChooser([&](const std::string& filter, std::string& name) {
+    asked = filter;
+    name = png;
+    return true;
+  });
+  form.ItemSavePictureAs->trigger();
+  EXPECT_EQ(asked.find("PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg"), 0u);
+  QImage saved(QString::fromStdString(png));
+  EXPECT_EQ(saved.size(), form.Picture().size());
+  const std::string svg = (folder / "capacity.svg").string();
+  ASSERT_TRUE(form.SavePicture(svg));
+  const std::string drawing = ReadWholeFile(svg);
+  EXPECT_EQ(drawing.rfind("<svg ", 0), 0u);
+  EXPECT_NE(drawing.find("per run: self-consistent estimate"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
