@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
@@ -112,11 +113,9 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   mode_ = decision.Mode;
   SetProgramMode(mode_);
   FormMessages->SetProgramMode(mode_);
-  if (mode_ == KAVRO) {
-    helpFileName_ = FindHelpFile(programDirectory_, programName_);
-  } else if (!StartExternalModel()) {
-    return;
-  }
+  // Both modes have their help: "dovel.html" or, as its fallback, "kavro.html".
+  helpFileName_ = FindHelpFile(programDirectory_, programName_);
+  if (mode_ == DOVEL && !StartExternalModel()) return;
   ShowModeEntries();
   if (splash_) splash_->SetProgram(FromText(programName_), version_);
   // Every page of the window exists from here on.
@@ -169,7 +168,10 @@ bool TFormMain::StartExternalModel() {
   Dovel::Connect(&udov_->Calls());
   ShowModelSurfaceDetails();
   SetDovelDefaultFile(FindProgramFile(programDirectory_, "New.dov", ProgramFileKind::Data));
-  Dovel::Open_test_file(programDirectory_ + "TestFile.txt");
+  // The model's test file goes where the user may write, not next to an installed program.
+  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty() || !QDir().mkpath(data)) data = QDir::tempPath();
+  Dovel::Open_test_file(ToText(QDir(data).filePath("TestFile.txt")));
   Dovel::Set_errorhandler(
       [this](int severity, const std::string& text, const std::string& caption) {
         ReportModelMessage(*this, severity, text, caption);

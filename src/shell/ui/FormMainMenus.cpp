@@ -32,6 +32,7 @@ const char* const kPageProperty = "page";
 const char* const kHelpNotShown =
     "No program to show the help was found. The help is the file\r\n%s\r\nOpen it in a web "
     "browser.";
+const char* const kHelpMissing = "The help file was not found. It belongs at\r\n%s";
 
 }  // namespace
 
@@ -129,9 +130,12 @@ void TFormMain::BitBtnPrevClick() {
 }
 
 void TFormMain::ItemContentsClick() {
-  // In DOVEL mode there is no help file.
-  if (helpFileName_.empty()) return;
   const QString path = QFileInfo(FromText(helpFileName_)).absoluteFilePath();
+  if (!QFileInfo(path).isFile()) {
+    UserMessage(ReportKind::Information, "Help",
+                Format(kHelpMissing, ToText(QDir::toNativeSeparators(path)).c_str()));
+    return;
+  }
   // Without a program that shows web pages the user opens the file by hand.
   if (!helpOpener_ || !helpOpener_(QUrl::fromLocalFile(path)))
     UserMessage(ReportKind::Information, "Help",
