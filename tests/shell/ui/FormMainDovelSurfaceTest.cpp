@@ -273,4 +273,26 @@ TEST_F(FormMainDovelSurfaceTest, CompositionShowsTheModelsVehicleTypes) {
   EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
 }
 
+// The shares of the driver types per vehicle type of the model (New.dov: type 1 53 % / 47 %);
+// a drag is one undo point and reaches the model's frequencies.
+TEST_F(FormMainDovelSurfaceTest, CompositionEditsTheDriverTypesOfEachVehicleType) {
+  ShowPage("ItemComposition");
+  TBarEditor* bars = form->Pages().CompositionPage()->DragPanelFrequencies;
+  ASSERT_TRUE(bars->isVisible());
+  TDragSegment* first = bars->SegmentAt(0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(bars->SegmentAt(1, 1), nullptr);
+  EXPECT_EQ(first->Caption, "driver type 1: 53.0%");
+  const int y = first->height() / 2, x = first->width() - 1, dx = bars->Scale()->PanelWidth / 10;
+  QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QTest::mouseMove(first, QPoint(x - dx / 2, y));
+  QTest::mouseMove(first, QPoint(x - dx, y));
+  QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(x - dx, y));
+  const float share = Config().VDProbability(0, 0, false);
+  EXPECT_NEAR(share, 0.43f, 0.02f);
+  EXPECT_NEAR(share + Config().VDProbability(0, 1, false), 1.0f, 1e-5);
+  EXPECT_NEAR(Dovel::Get_param_realvalue(5, 4, 1, 1, -1), share * 0.85f, 0.01f);
+  EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
+}
+
 }  // namespace
