@@ -41,24 +41,12 @@ float RoadObject::WorkOutAimSpeed() const {
   return value;
 }
 
+// A decision asks once (Kernel::Decision); the speed differs from step to step, so the
+// answer is worked out each time, from the remembered section.
 float Kernel::MaxAcceleration(const RoadObject* vehicle) {
-  VehicleInfo& info = *vehicle->Vehicle();
-  const VehicleParams& p = *info.params;
-  // The result depends on the state below only (the section is found from the current one,
-  // the aim speed from the same state), so a second question in that state has its answer.
-  VehicleInfo::MaxAccelerationMemo& memo = info.maxAccelerationMemo;
-  if (currentPhysSection_ != nullptr && memo.position == vehicle->Position() &&
-      memo.speed == info.speed && memo.specificPower == info.specificPower &&
-      memo.lane == vehicle->Lane() && memo.params == info.params &&
-      memo.start == currentPhysSection_ && memo.layout == layoutVersion_)
-    return memo.value;
   const RoadObject* section = PowerSection(vehicle);
-  if (section == nullptr) return p.maxAcceleration;
-  const float value = WorkOutMaxAcceleration(vehicle, section);
-  if (currentPhysSection_ != nullptr)
-    memo = {vehicle->Position(), info.speed,          info.specificPower, vehicle->Lane(),
-            info.params,         currentPhysSection_, layoutVersion_,     value};
-  return value;
+  if (section == nullptr) return vehicle->Vehicle()->params->maxAcceleration;
+  return WorkOutMaxAcceleration(vehicle, section);
 }
 
 // GetSection() ends on the last object of the boundaries' lane at or before the position,

@@ -86,19 +86,6 @@ class VehicleInfo : public RoadObjectExtras {
     unsigned areas = 0;  // the kernel's version of its lists of areas
   } noArea;
 
-  // The last Kernel::MaxAcceleration() worked out, with what it depended on: a decision asks
-  // for it up to four times in the same state.
-  struct MaxAccelerationMemo {
-    float position = -1;  // [m]; -1 = none
-    float speed = 0;      // [m/s]
-    float specificPower = 0;
-    int lane = -1;
-    const VehicleParams* params = nullptr;
-    const RoadObject* start = nullptr;  // the kernel's current section
-    unsigned layout = 0;                // the kernel's road layout version
-    float value = 0;                    // [m/s2]
-  } maxAccelerationMemo;
-
   // The section GetSection() found for the power limit, which holds for every position in
   // [from, to): the boundary's position up to the next object of the boundaries' lane.
   struct SectionMemo {
