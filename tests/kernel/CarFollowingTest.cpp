@@ -109,13 +109,13 @@ TEST(AimSpeed, AndThePowerLimitFollowTheVehicleFromSectionToSection) {
   vehicle->Vehicle()->specificPower = 20;
   KernelProbe probe(kernel);
   probe.SetCurrentPhysSection(boundary);  // as in a step, where the answers are remembered
+  // The power limit is 0.6 * 20 / 20 - 0.0006 * 20^2 - (slope + 0.006) * 9.81. On the
+  // boundary the vehicle aims as in the section it leaves and pulls as in the next one.
   struct Case {
     float position, aim, maxAcceleration;
   } cases[] = {
-      // 0.6 * 20 / 20 - 0.0006 * 20^2 - (slope + 0.006) * 9.81
-      {900, 40, 0.30114f},      {1000, 40, -0.18936f},  // on the boundary: aim of the section left,
-                                                        // power of the next
-      {1000.5f, 25, -0.18936f}, {2999, 25, -0.18936f}, {900, 40, 0.30114f},
+      {900, 40, 0.30114f},   {1000, 40, -0.18936f}, {1000.5f, 25, -0.18936f},
+      {2999, 25, -0.18936f}, {900, 40, 0.30114f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
