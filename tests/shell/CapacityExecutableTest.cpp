@@ -228,4 +228,51 @@ TEST(CapacityExecutable, ReportWarnsRefusesAndPlots) {
   fs::remove_all(ScratchRoot());
 }
 
+TEST(CapacityExecutable, BadObservationFilesAreRefusedWithFileAndLine) {
+  fs::path folder = ScratchRoot() / "bad";
+  fs::create_directories(folder);
+  const std::string head =
+      "# kavro-batch capacity observations: runs 1-2 of 2, configuration 0f1e2d3c4b5a6978, "
+      "batch=2,1,1,40,1,12\nrun\tseed\ttime\tflow\tbreakdown\n";
+  const std::string other =
+      "# kavro-batch capacity observations: runs 1-2 of 2, configuration 0f1e2d3c4b5a6978, "
+      "batch=2,2,2,40,1,12\nrun\tseed\ttime\tflow\tbreakdown\n";
+  struct Case {
+    std::vector<std::string> texts;  // one file each
+    std::string message;             // after "Error: FILE"
+  };
+  const Case cases[] = {
+      {{""}, ":1: the file is empty"},
+      {{head + "1\t101\t300\t3000\t1\n1\t101\t600\t3200\t1\n# end: 2 observations\n"},
+       ":4: run 1 goes on after its breakdown"},
+      {{head + "1\t101\t300\t-5\t0\n# end: 1 observations\n"}, ":3: bad flow \"-5\""},
+      {{head + "1\t101\t300\t3x00\t0\n# end: 1 observations\n"}, ":3: bad flow \"3x00\""},
+      {{head + "2\t103\t300\t3000\t1\n1\t101\t300\t3000\t1\n# end: 2 observations\n"},
+       ":4: runs out of order"},
+      {{head + "1\t101\t300\t3000\t1\n# end: 1 observations\n",
+        other + "2\t103\t300\t3000\t1\n# end: 1 observations\n"},
+       ":1: observations of another configuration or batch"},
+  };
+  const std::string svg = (folder / "capacity.svg").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> arguments = {"--capacity-report"};
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      const std::string name = (folder / ("obs" + std::to_string(i) + ".tsv")).string();
+      std::ofstream(name, std::ios::binary) << c.texts[i];
+      arguments.push_back(name);
+    }
+    arguments.push_back("--plot");
+    arguments.push_back(svg);
+    ExeResult result = RunKavroBatch(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Error: " + folder.string() + "/obs"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(svg));
+  }
+  fs::remove_all(ScratchRoot());
+}
+
 }  // namespace
