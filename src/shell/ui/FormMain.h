@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPrinter>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,7 +122,14 @@ class TFormMain : public QMainWindow,
   void ItemSaveAsClick();
   void ItemFileClick();
   void ItemPrintClick();
+  void ItemPrintSetupClick();
   void ItemExitClick();
+  /// The print and printer set-up dialogs over the one printer both use; true for OK. Tests
+  /// answer them.
+  using PrintDialogRunner = std::function<bool(QPrinter& printer, bool setup)>;
+  void SetPrintDialogRunner(PrintDialogRunner runner) { printDialog_ = std::move(runner); }
+  /// The per-user settings store of the program and its version.
+  std::unique_ptr<class SettingsStore> OpenSettingsStore() const;
 
   // Undo and redo (FormMainEdit.cpp). Every editing command calls RecordUndo(label) before
   // it changes the configuration (see shell/UndoRecorder.h).
@@ -265,6 +273,10 @@ class TFormMain : public QMainWindow,
   void RoadViewMouseDownForViews(int x, int y, Qt::MouseButton button);
   /// What the run does for the analysis windows.
   void RunStartedForViews();
+  /// New and Open: the detector graphs close, the zoom and the traffic light choice reset.
+  void ResetViews();
+  /// A batch starts: the trajectory and contour windows hide.
+  void HideDiagrams();
   void VehiclesSampledForViews(int stepCount);
   // The batch page, the capacity window and the result entries (FormMainBatch.cpp)
   class TPageBatch* BatchPage() const {
@@ -412,6 +424,9 @@ class TFormMain : public QMainWindow,
   std::unique_ptr<ConfigDocument> document_;
   QuestionAsker asker_;
   FileChooser chooser_;
+  // Print Setup chooses on the printer Print then prints with.
+  std::unique_ptr<QPrinter> printer_;
+  PrintDialogRunner printDialog_;
   PageRunControl* runControl_ = nullptr;
   bool startedWithoutParameters_ = true;
   bool settingsRead_ = false;

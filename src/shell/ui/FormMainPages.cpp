@@ -154,6 +154,7 @@ void TFormMain::DocumentReplaced(bool opened) {
   if (PageBatch) PageBatch->ConfigurationReplaced();
   TrafficConfigurationReplaced();
   if (FormCapacity) FormCapacity->hide();
+  ResetViews();
   if (mode_ == 0) return;
   // A new road starts with no selection.
   selection_ = RoadEditSelection();
@@ -193,6 +194,12 @@ void TFormMain::ItemSetModeClick(QAction* entry) {
     ShowPageValues(page);
     break;
   }
+  // The page area is as tall as its tallest page, whose contents may have grown while hidden,
+  // so that the road view below stays in its place from page to page.
+  int tallest = 0;
+  for (int i = 0; i < PageControl->count(); ++i)
+    tallest = std::max(tallest, PageControl->widget(i)->sizeHint().height());
+  PageControl->setMinimumHeight(tallest);
   if (plan.ResetModelRun && runControl_) runControl_->ResetModelRun();
 
   if (PanelLower) {

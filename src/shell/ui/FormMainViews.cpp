@@ -9,6 +9,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/RoadObject.h"
 #include "roadview/TrafficGeometry.h"
+#include "roadview/ui/PageFurniture.h"
 #include "roadview/ui/RoadView.h"
 #include "shell/KernelSimulation.h"
 #include "shell/PageCatalogue.h"
@@ -51,6 +52,10 @@ void TFormMain::CreateViewWindows() {
           &TFormMain::ItemCapacityDistributionClick);
   connect(ViewItem("ItemDeleteAllDetectorGraphs"), &QAction::triggered, this,
           &TFormMain::ItemDeleteAllDetectorGraphsClick);
+  QAction* fitRoad = MenuView->addAction("Fit road");
+  fitRoad->setObjectName("ItemFitRoad");
+  fitRoad->setShortcut(QKeySequence("Ctrl+0"));
+  connect(fitRoad, &QAction::triggered, RoadViewMain, &TRoadView::FitRoad);
   separatorDetectorGraphs_ = MenuView->addSeparator();
   separatorDetectorGraphs_->setObjectName("SeparatorDetectorGraphs");
   viewMenuBaseCount_ = static_cast<int>(MenuView->actions().size());
@@ -154,6 +159,23 @@ void TFormMain::RemoveDetectorGraphEntry(QAction* entry) {
 
 void TFormMain::ItemDeleteAllDetectorGraphsClick() {
   for (QAction* entry : DetectorGraphEntries()) RemoveDetectorGraphEntry(entry);
+}
+
+// A new or opened document starts without the old road's detector graphs, at zoom 0 and with
+// no traffic light chosen.
+void TFormMain::ResetViews() {
+  if (separatorDetectorGraphs_) ItemDeleteAllDetectorGraphsClick();
+  if (RoadViewMain) RoadViewMain->SetZoomIndex(0);
+  if (PageTrafficControl) {
+    PageTrafficControl->RebuildList();
+    PageTrafficControl->ShowLight(-1);
+  }
+}
+
+// A batch draws no diagrams: their windows go out of the way while it runs.
+void TFormMain::HideDiagrams() {
+  FormTrajectories->hide();
+  if (FormContours) FormContours->hide();
 }
 
 void TFormMain::RunStartedForViews() {
