@@ -10,6 +10,7 @@
 #include "config/ProgramMode.h"
 #include "shell/BatchRuns.h"
 #include "shell/DetectorValues.h"
+#include "shell/DocumentSettings.h"
 #include "shell/PageCatalogue.h"
 #include "shell/PageChange.h"
 #include "shell/ResultsFile.h"
@@ -77,6 +78,9 @@ void TFormMain::CreateBatchPage() {
   PageBatch = new TPageBatch(*run_);
   HostPage(kBatchPage, PageBatch);
   PageBatch->SetQuestionHost(this, [this] { ItemSetModeClick(PageItem("ItemDetectors")); });
+  PageBatch->SetBatchStarting([this] { HideDiagrams(); });
+  PageBatch->SetTexts(&texts_);
+  PageBatch->SetSettingsStore([this] { return OpenSettingsStore(); });
   // The grid of runs takes the place of the batch grid panel below the page area.
   PanelLower->removeWidget(PanelBatchGrid);
   delete PanelBatchGrid;
@@ -235,8 +239,14 @@ TFormGraph* TFormMain::ItemDetectorGraphClick(int detector, const std::string& k
   }
   auto* graph = new TFormGraph(this);
   graph->setAttribute(Qt::WA_DeleteOnClose, false);
-  graph->SetSource(&run_->Samples(),
-                   [this](int d) { return DetectorContext(document_->Config(), d); });
+  graph->SetSource(&run_->Samples(), [this](int d) {
+    const KDConfig& config = document_->Config();
+    return DetectorContext(config, d, mode_ == DOVEL ? config.FirstLaneUsed() : 0);
+  });
+  graph->SetFileChooser(
+      [this](const std::string& filter, const std::string& extension, std::string& name) {
+        return ChooseFile({true, filter, extension}, name);
+      });
   int lanes = 0, interval = 0, firstTime = 0;
   GraphGeometry(lanes, interval, firstTime);
   graph->SetupGraph(lanes, detector, interval, firstTime, xId, yId);
