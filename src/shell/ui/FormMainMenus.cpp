@@ -15,10 +15,13 @@
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
 #include "shell/PageCatalogue.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormSplash.h"
+#include "shell/ui/MainPages.h"
 #include "shell/ui/PageRun.h"
 #include "shell/ui/QtText.h"
+#include "shell/ui/RoadEditing.h"
 
 namespace {
 
@@ -51,19 +54,8 @@ void TFormMain::CreateMenus() {
     entryActions_.push_back(action);
   }
 
-  // The analysis windows connect their entries; the detector graph entries follow a separator.
-  MenuView = menuBar()->addMenu("&View");
-  MenuView->setObjectName("MenuView");
-  const char* const viewEntries[][2] = {
-      {"ItemTrajectories", "&Trajectories"},
-      {"ItemUContourGraph", "&U contour graph"},
-      {"ItemListObjects", "&List objects"},
-      {"ItemCapacityDistribution", "&Capacity distribution"},
-      {"ItemDeleteAllDetectorGraphs", "&Delete all detector graphs"}};
-  for (const auto& [name, caption] : viewEntries) {
-    QAction* action = MenuView->addAction(caption);
-    action->setObjectName(name);
-  }
+  // The analysis windows fill the View menu (CreateViewWindows).
+  menuBar()->addMenu("&View")->setObjectName("MenuView");
 
   MenuHelp = menuBar()->addMenu("&Help");
   MenuHelp->setObjectName("MenuHelp");
@@ -79,22 +71,7 @@ void TFormMain::CreateMenus() {
 void TFormMain::CreatePages() {
   auto* central = new QWidget(this);
   central->setObjectName("PanelMain");
-  PageControl = new QStackedWidget(central);
-  PageControl->setObjectName("PageControl");
-  for (const int* page = kPageNumbers; *page != 0; ++page) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QString("TabSheet%1").arg(*page));
-    sheet->setProperty(kPageProperty, *page);
-    auto* layout = new QVBoxLayout(sheet);
-    auto* title = new QLabel(FromText(PageTitle(*page)), sheet);
-    title->setObjectName(QString("LabelPageTitle%1").arg(*page));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    layout->addStretch();
-    PageControl->addWidget(sheet);
-  }
+  pages_ = new MainPages(central);
 
   PanelNextPrev = new QWidget(central);
   PanelNextPrev->setObjectName("PanelNextPrev");
@@ -115,7 +92,7 @@ void TFormMain::CreatePages() {
   buttons->addWidget(BitBtnNext);
 
   auto* layout = new QVBoxLayout(central);
-  layout->addWidget(PageControl, 1);
+  layout->addWidget(pages_->Sheets(), 1);
   layout->addWidget(PanelNextPrev);
   setCentralWidget(central);
   statusBar()->setObjectName("StatusBar");
@@ -126,14 +103,15 @@ void TFormMain::CreatePages() {
 // physical road layout page is shown first.
 void TFormMain::ShowModeEntries() {
   PageRun->SetProgramMode(mode_);
-  ShowRoadEditingMode();
+  pages_->SetProgramMode(mode_);
+  editing_->ShowProgramMode(mode_);
   // The external model's call log exists in DOVEL mode only.
   ItemDovelCalls->setVisible(mode_ == DOVEL);
   for (int i = 0; i < kPageEntryCount; ++i) entryActions_[i]->setVisible(EntryVisible(i, mode_));
   for (PageMenu menu : {PageMenu::RoadDesign, PageMenu::Traffic, PageMenu::Simulate})
     entryActions_[InitialEntry(menu, mode_)]->setChecked(true);
   ItemSetModeClick(EntryAction(InitialEntry(PageMenu::RoadDesign, mode_)));
-  ViewMenuOpened();
+  views_->ViewMenuOpened();
 }
 
 QAction* TFormMain::EntryAction(int entry) const {
@@ -143,10 +121,7 @@ QAction* TFormMain::EntryAction(int entry) const {
 
 QAction* TFormMain::PageItem(const char* item) const { return EntryAction(FindPageEntry(item)); }
 
-int TFormMain::CurrentPage() const {
-  QWidget* sheet = PageControl->currentWidget();
-  return sheet ? sheet->property(kPageProperty).toInt() : 0;
-}
+int TFormMain::CurrentPage() const { return pages_->CurrentPage(); }
 
 void TFormMain::BitBtnNextClick() {
   int current = FindPageEntry(currentPageItem_ ? currentPageItem_->objectName().toStdString() : "");
