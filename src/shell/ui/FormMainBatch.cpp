@@ -17,6 +17,7 @@
 #include "shell/RunController.h"
 #include "shell/RunObserverFanOut.h"
 #include "shell/TraceFiles.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/MainPages.h"
 #include "shell/ui/PageBatch.h"

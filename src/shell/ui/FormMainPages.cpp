@@ -203,10 +203,11 @@ void TFormMain::ItemSetModeClick(QAction* entry) {
   }
   // The page area is as tall as its tallest page, whose contents may have grown while hidden,
   // so that the road view below stays in its place from page to page.
+  QStackedWidget* sheets = pages_->Sheets();
   int tallest = 0;
-  for (int i = 0; i < PageControl->count(); ++i)
-    tallest = std::max(tallest, PageControl->widget(i)->sizeHint().height());
-  PageControl->setMinimumHeight(tallest);
+  for (int i = 0; i < sheets->count(); ++i)
+    tallest = std::max(tallest, sheets->widget(i)->sizeHint().height());
+  sheets->setMinimumHeight(tallest);
   if (plan.ResetModelRun && runControl_) runControl_->ResetModelRun();
 
   if (PanelLower) {
