@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
@@ -32,8 +33,7 @@
 #include "shell/ui/FormMessages.h"
 #include "shell/ui/FormSplash.h"
 #include "shell/ui/MainPages.h"
-#include "shell/ui/PageBatch.h"
-#include "shell/ui/PageRun.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
 #include "views/ui/FormCapacity.h"
 
@@ -54,13 +54,8 @@ TFormMain::TFormMain(const StartupInfo& startup, TFormSplash* splash, QWidget* p
 TFormMain::~TFormMain() {
   if (settingsRead_) WriteSettings();
   if (pages_) pages_->Close();
-  // The run page follows the run controller: it goes first.
   SetRunControl(nullptr);
-  delete PageRun;
-  PageRun = nullptr;
-  // The batch page's runner is the run controller's batch engine.
-  delete PageBatch;
-  PageBatch = nullptr;
+  if (runs_) runs_->Close();
   if (udov_) {
     udov_->Calls().SetErrorHandler(nullptr);
     SetModelMessageSink(nullptr);
@@ -118,11 +113,9 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   mode_ = decision.Mode;
   SetProgramMode(mode_);
   FormMessages->SetProgramMode(mode_);
-  if (mode_ == KAVRO) {
-    helpFileName_ = FindHelpFile(programDirectory_, programName_);
-  } else if (!StartExternalModel()) {
-    return;
-  }
+  // Both modes have their help: "dovel.html" or, as its fallback, "kavro.html".
+  helpFileName_ = FindHelpFile(programDirectory_, programName_);
+  if (mode_ == DOVEL && !StartExternalModel()) return;
   ShowModeEntries();
   if (splash_) splash_->SetProgram(FromText(programName_), version_);
   // Every page of the window exists from here on.
@@ -144,28 +137,25 @@ void TFormMain::CreateViewWindows() {
   AnalysisHost host;
   host.parent = this;
   host.viewMenu = findChild<QMenu*>("MenuView");
-  host.run = run_.get();
+  host.run = &runs_->Run();
   host.config = [this]() -> const KDConfig& { return Config(); };
-  host.simulation = [this] { return simulation_; };
+  host.simulation = [this] { return runs_->Simulation(); };
   host.mode = [this] { return mode_; };
   host.currentPage = [this] { return CurrentPage(); };
   host.viewport = [this] { return RoadViewMain->Viewport(); };
   host.chooseFile = [this](const FileDialogRequest& request, std::string& name) {
     return ChooseFile(request, name);
   };
-  host.redrawVehicles = [this] { RedrawVehicles(); };
+  host.redrawVehicles = [this] { runs_->RedrawVehicles(); };
   host.fitRoad = [this] { RoadViewMain->FitRoad(); };
   views_ = new AnalysisWindows(std::move(host));
-  views_->SetCapacityWindow(FormCapacity, [this] {
-    const std::vector<std::string> statuses = PageBatch->Statuses();
-    return !statuses.empty() && !statuses[0].empty();
-  });
+  views_->SetCapacityWindow(runs_->CapacityWindow(), [this] { return runs_->BatchResultsExist(); });
   views_->ViewMenuOpened();
   connect(RoadViewMain->ImageRoad(), &TRoadImage::MouseDown, views_,
           [this](int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers) {
             views_->RoadMouseDown(x, y, button);
           });
-  runFollowers_->Add(views_);
+  runs_->Followers().Add(views_);
 }
 
 bool TFormMain::StartExternalModel() {
@@ -179,15 +169,16 @@ bool TFormMain::StartExternalModel() {
   Dovel::Connect(&udov_->Calls());
   ShowModelSurfaceDetails();
   SetDovelDefaultFile(FindProgramFile(programDirectory_, "New.dov", ProgramFileKind::Data));
-  Dovel::Open_test_file(programDirectory_ + "TestFile.txt");
+  // The model's test file goes where the user may write, not next to an installed program.
+  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty() || !QDir().mkpath(data)) data = QDir::tempPath();
+  Dovel::Open_test_file(ToText(QDir(data).filePath("TestFile.txt")));
   Dovel::Set_errorhandler(
       [this](int severity, const std::string& text, const std::string& caption) {
         ReportModelMessage(*this, severity, text, caption);
       });
   // Runs drive the model instead of the kernel.
-  simulation_ = nullptr;
-  run_->SetSimulation(
-      std::make_unique<ModelSimulation>([this] { return document_->CurrentFileName(); }));
+  runs_->UseModel();
   return true;
 }
 

@@ -19,7 +19,7 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormSplash.h"
 #include "shell/ui/MainPages.h"
-#include "shell/ui/PageRun.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
 #include "shell/ui/RoadEditing.h"
 
@@ -32,6 +32,7 @@ const char* const kPageProperty = "page";
 const char* const kHelpNotShown =
     "No program to show the help was found. The help is the file\r\n%s\r\nOpen it in a web "
     "browser.";
+const char* const kHelpMissing = "The help file was not found. It belongs at\r\n%s";
 
 }  // namespace
 
@@ -102,7 +103,7 @@ void TFormMain::CreatePages() {
 // Hides the entries of the other mode and ticks the initial entry of each page menu; the
 // physical road layout page is shown first.
 void TFormMain::ShowModeEntries() {
-  PageRun->SetProgramMode(mode_);
+  runs_->SetProgramMode(mode_);
   pages_->SetProgramMode(mode_);
   editing_->ShowProgramMode(mode_);
   // The external model's call log exists in DOVEL mode only.
@@ -134,9 +135,12 @@ void TFormMain::BitBtnPrevClick() {
 }
 
 void TFormMain::ItemContentsClick() {
-  // In DOVEL mode there is no help file.
-  if (helpFileName_.empty()) return;
   const QString path = QFileInfo(FromText(helpFileName_)).absoluteFilePath();
+  if (!QFileInfo(path).isFile()) {
+    UserMessage(ReportKind::Information, "Help",
+                Format(kHelpMissing, ToText(QDir::toNativeSeparators(path)).c_str()));
+    return;
+  }
   // Without a program that shows web pages the user opens the file by hand.
   if (!helpOpener_ || !helpOpener_(QUrl::fromLocalFile(path)))
     UserMessage(ReportKind::Information, "Help",

@@ -30,13 +30,9 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormValue.h"
 #include "shell/ui/MainPages.h"
-#include "shell/ui/PageBatch.h"
-#include "shell/ui/PageGeneration.h"
-#include "shell/ui/PageRun.h"
-#include "shell/ui/PageSettings.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
 #include "shell/ui/RoadEditing.h"
-#include "views/ui/FormCapacity.h"
 
 namespace {
 
@@ -141,10 +137,7 @@ void TFormMain::AttachConfiguration() {
     RedrawRoad();
   }
   if (runControl_) runControl_->ConfigurationReplaced(document_->Config());
-  if (run_) run_->SetCurrentFileName(document_->CurrentFileName());
-  if (PageSettings) PageSettings->SetConfig(&document_->Config());
-  if (PageGeneration) PageGeneration->SetConfig(&document_->Config());
-  if (PageRun) PageRun->ConfigurationReplaced();
+  if (runs_) runs_->AttachConfiguration();
 }
 
 void TFormMain::ConfigurationSwapped() {
@@ -157,9 +150,8 @@ void TFormMain::ConfigurationSwapped() {
 void TFormMain::DocumentReplaced(bool opened) {
   ClearUndoHistory();
   AttachConfiguration();
-  if (PageBatch) PageBatch->ConfigurationReplaced();
+  runs_->DocumentReplaced();
   pages_->ConfigurationReplaced();
-  if (FormCapacity) FormCapacity->hide();
   // The old road's detector graphs close; the road view shows the whole new road.
   if (views_) views_->ItemDeleteAllDetectorGraphsClick();
   if (RoadViewMain) RoadViewMain->SetZoomIndex(0);

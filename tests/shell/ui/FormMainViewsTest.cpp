@@ -24,6 +24,7 @@
 #include "shell/RunController.h"
 #include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/PageRun.h"
 #include "support/ReportCapture.h"
@@ -50,9 +51,9 @@ class FormMainViews : public ::testing::Test {
   void ShowPage(const char* item) { form.ItemSetModeClick(form.PageItem(item)); }
   void Steps(int n) {
     ShowPage("ItemRun");
-    for (int i = 0; i < n; ++i) form.RunPage()->BitBtnStep->click();
+    for (int i = 0; i < n; ++i) form.Runs().RunPage()->BitBtnStep->click();
   }
-  const Kernel& TheKernel() { return form.Simulation().GetKernel(); }
+  const Kernel& TheKernel() { return form.Runs().Simulation()->GetKernel(); }
   ReportCapture capture;
   TFormMain form;
 };
@@ -297,8 +298,8 @@ TEST_F(FormMainViews, BatchStartHidesTheDiagrams) {
   form.Views().ViewItem("ItemUContourGraph")->trigger();
   form.Config().SetMaxTime(10);
   ShowPage("ItemBatch");
-  form.BatchPage()->EditNumberOfRuns->setText("1");
-  form.BatchPage()->BitBtnStartClick();
+  form.Runs().BatchPage()->EditNumberOfRuns->setText("1");
+  form.Runs().BatchPage()->BitBtnStartClick();
   EXPECT_FALSE(form.Views().Trajectories()->isVisible());
   EXPECT_FALSE(form.Views().Contours()->isVisible());
 }

@@ -246,7 +246,7 @@ TEST_F(GermanWording, ReachesTheBatchPage) {
   ASSERT_TRUE(tree.ReadFile(kGerman));
   auto page = [](TFormMain& form) {
     form.ItemSetModeClick(form.PageItem("ItemBatch"));
-    TPageBatch* batch = form.BatchPage();
+    TPageBatch* batch = form.Runs().BatchPage();
     batch->PanelProgress->show();
     batch->BatchProgress(2);
     return batch;
