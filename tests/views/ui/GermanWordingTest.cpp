@@ -32,6 +32,7 @@
 #include "shell/RunController.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormMessages.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/QtText.h"
 #include "support/ReportCapture.h"
