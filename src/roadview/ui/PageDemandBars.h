@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QRadioButton;
 class TBarEditor;
 
@@ -26,8 +27,12 @@ class TPageComposition : public QWidget {
   QRadioButton* RadioButtonTruckFraction = nullptr;
   QRadioButton* RadioButtonAllVehicleTypes = nullptr;
   TBarEditor* DragPanelComposition = nullptr;
+  /// DOVEL mode: per vehicle type of the model the shares of its driver types.
+  QLabel* LabelFrequencies = nullptr;
+  TBarEditor* DragPanelFrequencies = nullptr;
 
  private:
+  void ShowFrequencies();
   TrafficPageHost host_;
   int mode_ = 1;
 };
