@@ -404,7 +404,7 @@ bool OldConfigReader::StoreLaneGroup(int section, int lane, const std::string& g
                                        static_cast<float>(noOvertaking));
   // The default limit is not stored: it would reset the lane's speed suppression.
   const float defaultLimit =
-      ProgramMode() == DOVEL ? DEFAULT_DOVEL_SPEEDLIMIT : DEFAULT_KAVRO_SPEEDLIMIT;
+      config_.Mode() == DOVEL ? DEFAULT_DOVEL_SPEEDLIMIT : DEFAULT_KAVRO_SPEEDLIMIT;
   if (hasLimit && speedLimit != defaultLimit)
     config_.SetPhysicalSectionProperty(section, lane, PP_SPEEDLIMIT, speedLimit);
   if (hasSlope) config_.SetPhysicalSectionProperty(section, lane, PP_SLOPE, slope);

@@ -49,11 +49,11 @@ int Prepare_simulation();
 void Reset_simulation();
 int Open_test_file(const std::string& path);
 
-/// The configuration's link to the model through these wrappers.
+/// The configuration's link to the model through these wrappers: the document attaches it to
+/// its current configuration in DOVEL mode.
 DovelModelLink& ConfigLink();
 
-/// Attaches the library and makes the configuration forward to it and take the parameters'
-/// descriptions from it; none undoes all of that.
+/// Attaches the library and makes the parameter descriptions come from it; none undoes that.
 void Connect(const UdovCalls* calls);
 
 }  // namespace Dovel

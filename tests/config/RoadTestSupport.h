@@ -4,7 +4,6 @@
 
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
-#include "support/ProgramModeGuard.h"
 
 // Every stored road value of a configuration, to show that a rejected call changed nothing.
 struct RoadSnapshot {

@@ -118,6 +118,8 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   } else if (!StartExternalModel()) {
     return;
   }
+  // The document gives its configurations the mode, and in DOVEL mode the model.
+  document_->SetMode(mode_, mode_ == DOVEL ? &Dovel::ConfigLink() : nullptr);
   ShowModeEntries();
   if (splash_) splash_->SetProgram(FromText(programName_), version_);
   // Every page of the window exists from here on.
@@ -126,7 +128,7 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   if (!startup.Parameters.empty())
     OpenConfigurationFromCommandLine(startup.Parameters[0]);
   else if (mode_ == DOVEL)
-    document_->New();  // the configuration made before the mode was known had KAVRO rules
+    document_->New();  // shows the first page of the mode
   document_->SetDocumentName(document_->CurrentFileName());
 
   commandLine_ =
@@ -141,7 +143,8 @@ bool TFormMain::StartExternalModel() {
     Deliver({ReportKind::Error, Text("LabelError"), error, true});
     return false;
   }
-  // The configuration forwards its changes to the model and reads .dov files through it.
+  // The document's configuration forwards its changes to the model and reads .dov files
+  // through it.
   Dovel::Connect(&udov_->Calls());
   ShowModelSurfaceDetails();
   SetDovelDefaultFile(FindProgramFile(programDirectory_, "New.dov", ProgramFileKind::Data));

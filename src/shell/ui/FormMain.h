@@ -499,7 +499,6 @@ class TFormMain : public QMainWindow,
   // Kernel warnings of the run go to the messages window, not into a box that halts the run.
   std::unique_ptr<class LineKernelMessageSink> kernelMessages_;
   // Light and lane detector states of the run go into the shown configuration.
-  std::unique_ptr<class KernelFurnitureObserver> furniture_;
   KernelSimulation* simulation_ = nullptr;  // owned by run_
   std::unique_ptr<RunController> run_;
   std::unique_ptr<RunControllerPages> runPages_;

@@ -128,10 +128,9 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormMain::AttachConfiguration() {
-  // Only the current configuration forwards its changes to the external model.
-  document_->Config().SetMirrored(true);
   if (RoadViewMain) {
     RoadViewMain->SetConfig(&document_->Config());
+    if (run_) RoadViewMain->SetFurniture(&run_->Furniture());
     RedrawRoad();
   }
   if (runControl_) runControl_->ConfigurationReplaced(document_->Config());
@@ -141,10 +140,7 @@ void TFormMain::AttachConfiguration() {
   if (PageRun) PageRun->ConfigurationReplaced();
 }
 
-void TFormMain::ConfigurationSwapped() {
-  document_->Config().PushAllToModel();
-  AttachConfiguration();
-}
+void TFormMain::ConfigurationSwapped() { AttachConfiguration(); }
 
 // A new configuration shows the physical road layout page; an opened one chooses the ticked
 // entry of the Simulate menu again, so its page shows the new values.

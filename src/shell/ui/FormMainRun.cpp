@@ -41,27 +41,6 @@ const char* const kCalibrationQuestion =
 
 bool RunPages(int page) { return page == kRunPage || page == kSettingsPage; }
 
-// The kernel's light and lane detector states, written into whichever configuration the road
-// view shows, so that lamps change colour and lane detectors show occupied or free. A state of
-// an object the configuration no longer has (it was replaced mid-run) is dropped.
-class ShownConfigFurniture : public KernelFurnitureObserver {
- public:
-  explicit ShownConfigFurniture(std::function<KDConfig&()> config) : config_(std::move(config)) {}
-  void TrafficLightState(int number, int state) override {
-    KDConfig& config = config_();
-    if (number >= 0 && number < config.TrafficLightCount())
-      config.SetTrafficLightState(number, state);
-  }
-  void LaneDetectorState(int number, int state) override {
-    KDConfig& config = config_();
-    if (number >= 0 && number < config.LaneDetectorCount())
-      config.SetLaneDetectorState(number, state);
-  }
-
- private:
-  std::function<KDConfig&()> config_;
-};
-
 }  // namespace
 
 // One run controller over the program's kernel; the run page drives it and follows it.
@@ -72,10 +51,11 @@ void TFormMain::CreateRunPages() {
   auto simulation = std::make_unique<KernelSimulation>();
   simulation->GetKernel().SetMessageSink(kernelMessages_.get());
   simulation->GetKernel().SetTexts(KernelTextsFrom(texts_));
-  furniture_ = std::make_unique<ShownConfigFurniture>([this]() -> KDConfig& { return Config(); });
-  simulation->GetKernel().SetFurnitureObserver(furniture_.get());
   simulation_ = simulation.get();
   run_ = std::make_unique<RunController>(std::move(simulation), outputs_);
+  // The run keeps the lamps and lane detectors; the road view shows them.
+  simulation_->GetKernel().SetFurnitureObserver(&run_->Furniture());
+  if (RoadViewMain) RoadViewMain->SetFurniture(&run_->Furniture());
   runPages_ = std::make_unique<RunControllerPages>(*run_);
   SetRunControl(runPages_.get());
 
@@ -97,6 +77,7 @@ void TFormMain::CreateRunPages() {
 
   PageGeneration = new TPageGeneration;
   HostPage(kGenerationPage, PageGeneration);
+  PageGeneration->SetUndoRecorder([this](const std::string& label) { RecordUndo(label); });
   PageGeneration->SetChanged([this] { ConfigurationChanged(); });
   PageGeneration->SetFileChooser([this](std::string& name) {
     return ChooseFile({false, "Dovel injection files (*.inj)|*.inj|All files (*.*)|*.*", ""}, name);

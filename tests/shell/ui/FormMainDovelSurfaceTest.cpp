@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSlider>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -219,6 +220,28 @@ TEST_F(FormMainDovelSpeedLimitTest, PopupEntrySetsTheLimit) {
   }
   EXPECT_EQ(page->EditSpeedLimit->text(), "80");
   EXPECT_EQ(UndoCaption(), "&Undo set speed limit");
+  EXPECT_TRUE(capture.Empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The generation page records an undo point per change; Undo gives the window and the model
+// the flow from before.
+TEST_F(FormMainDovelSurfaceTest, GenerationFlowChangeIsUndoneInWindowAndModel) {
+  ShowPage("ItemGeneration");
+  auto* flow = form->findChild<QScrollBar*>("ScrollBarCurrentFlow");
+  ASSERT_TRUE(flow && flow->isVisible());
+  const float before = Config().DovelFlow();
+  flow->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  ASSERT_NE(Config().DovelFlow(), before);
+  EXPECT_EQ(UndoCaption(), "&Undo change flow");
+  EXPECT_EQ(Dovel::Get_param_realvalue(5, 3, -1, -1, -1), Config().DovelFlow());
+  form->ItemUndoClick();
+  EXPECT_EQ(Config().DovelFlow(), before);
+  EXPECT_EQ(Dovel::Get_param_realvalue(5, 3, -1, -1, -1), before);
+  EXPECT_EQ(flow->value(), static_cast<int>(before * 0.1f));
   EXPECT_TRUE(capture.Empty());
 }
 

@@ -581,17 +581,17 @@ TEST(FormMainRunLights, LampChangesColourOverOneCycle) {
   for (int step = 0; step < 20; ++step) {
     page->BitBtnStep->click();
     lamps += lampShown();
-    const int state = config.TrafficLightState(0);
-    states += state == KDConfig::TRAFFICLIGHT_RED      ? 'R'
-              : state == KDConfig::TRAFFICLIGHT_YELLOW ? 'Y'
-              : state == KDConfig::TRAFFICLIGHT_GREEN  ? 'G'
-                                                       : '-';
+    const int state = form.Run().Furniture().Light(0);
+    states += state == FurnitureStates::TRAFFICLIGHT_RED      ? 'R'
+              : state == FurnitureStates::TRAFFICLIGHT_YELLOW ? 'Y'
+              : state == FurnitureStates::TRAFFICLIGHT_GREEN  ? 'G'
+                                                              : '-';
   }
   // Two steps per second; the first second is green.
   EXPECT_EQ(states, "GGGGYYRRRRRRRRRRRRRR");
   EXPECT_EQ(lamps, states);
   // Reset returns the light to idle: the lamp goes out.
   page->BitBtnReset->click();
-  EXPECT_EQ(config.TrafficLightState(0), KDConfig::TRAFFICLIGHT_IDLE);
+  EXPECT_EQ(form.Run().Furniture().Light(0), FurnitureStates::TRAFFICLIGHT_IDLE);
   EXPECT_TRUE(capture.Empty());
 }
