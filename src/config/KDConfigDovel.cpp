@@ -363,10 +363,12 @@ bool ReadDovelConfig(const std::string& fileName, DovelModelLink& model, KDConfi
     const int detectors =
         static_cast<int>(model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_DETECTORS, linkNo, -1, -1));
     for (int k = detectors; k >= 1; --k) {
-      const int position = config.SectionPos(s, WHENCE_END) -
-                           static_cast<int>(model.RealValue(
-                               UDOV_CLASS_LINK, UDOV_LINK_DETECTOR_OFFSET, linkNo, k, -1));
-      if (position <= 0 || position >= config.Length() || !config.DetectorPositionValid(position))
+      // Within its link: at most the link's length from its downstream end.
+      const int offset = static_cast<int>(
+          model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_DETECTOR_OFFSET, linkNo, k, -1));
+      const int position = config.SectionPos(s, WHENCE_END) - offset;
+      if (offset > config.SectionLength(s) || position <= 0 || position >= config.Length() ||
+          !config.DetectorPositionValid(position))
         return DovelConfigError(fileName, Format("Link %d: bad detector %d", linkNo, k));
       config.AddDetector(position);
     }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,11 +12,15 @@
 #include <system_error>
 
 #include "config/ConfigRW.h"
+#include "config/DovelLink.h"
 #include "config/FileRead.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "config/ProgramFiles.h"
 #include "config/ProgramMode.h"
 #include "config/TerminateScope.h"
+#include "extmodel/DovelCalls.h"
+#include "extmodel/UdovLibrary.h"
 #include "kernel/Kernel.h"
 #include "shell/BatchRunsMerge.h"
 #include "shell/CapacityObservations.h"
@@ -23,6 +28,7 @@
 #include "shell/ConfigLoading.h"
 #include "shell/KernelSimulation.h"
 #include "shell/ModelMessages.h"
+#include "shell/ModelSimulation.h"
 #include "shell/ProgramIdentity.h"
 #include "shell/ProgramOptions.h"
 #include "shell/TextTable.h"
@@ -124,6 +130,50 @@ int RunCapacityReport(const std::vector<std::string>& parameters, std::ostream& 
   return 0;
 }
 
+// A .dov file names a configuration of the external model (DOVEL mode).
+bool IsModelConfiguration(const std::string& fileName) {
+  if (fileName.size() < 4) return false;
+  std::string extension = fileName.substr(fileName.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".dov";
+}
+
+// The external model of a headless DOVEL run, loaded from the program's folder as the desktop
+// program loads it; its messages go to the host. Everything is undone when it ends.
+class HeadlessModel {
+ public:
+  explicit HeadlessModel(HeadlessHost& host) {
+    SetProgramMode(DOVEL);
+    const std::string directory = RunningProgramDirectory("");
+    std::string error;
+    library_ = UdovLibrary::Load(UdovLibraryPath(directory), error);
+    if (!library_) {
+      UserMessage(ReportKind::Error, "Error", error);
+      return;
+    }
+    Dovel::Connect(&library_->Calls());
+    SetDovelDefaultFile(FindProgramFile(directory, "New.dov", ProgramFileKind::Data));
+    Dovel::Set_errorhandler(
+        [&host](int severity, const std::string& text, const std::string& caption) {
+          ReportModelMessage(host, severity, text, caption);
+        });
+  }
+  ~HeadlessModel() {
+    if (library_) {
+      Dovel::Set_errorhandler(nullptr);
+      Dovel::Connect(nullptr);
+    }
+    SetProgramMode(KAVRO);
+  }
+  HeadlessModel(const HeadlessModel&) = delete;
+  HeadlessModel& operator=(const HeadlessModel&) = delete;
+
+  bool Loaded() const { return library_ != nullptr; }
+
+ private:
+  std::unique_ptr<UdovLibrary> library_;
+};
+
 }  // namespace
 
 std::vector<std::string> DescribeBatch(const std::string& configuration,
@@ -185,21 +235,40 @@ int RunBatchProgram(const std::vector<std::string>& parameters, std::ostream& ou
   TextTable texts;
   OutputFileSettings outputs;
   HeadlessHost host(parameters[0]);
+  // A .dov file runs the external model through the same run controller, batch and files.
+  const bool dovel = IsModelConfiguration(parameters[0]);
+  std::unique_ptr<HeadlessModel> model;
+  if (dovel) {
+    model = std::make_unique<HeadlessModel>(host);
+    if (!model->Loaded()) {
+      SetReportHook(std::move(previous));
+      return 1;
+    }
+  }
   // The progress bar only makes sense on a terminal.
   std::ostream* progress = &err == &std::cerr && isatty(STDERR_FILENO) ? &err : nullptr;
   UnattendedBatch unattended(
       outputs, host, &out, progress,
-      [](KernelMessageSink& messages) {
+      [dovel, &host](KernelMessageSink& messages) -> std::unique_ptr<RunSimulation> {
+        if (dovel)
+          return std::make_unique<ModelSimulation>([&host] { return host.CurrentFileName(); },
+                                                   messages);
         auto simulation = std::make_unique<KernelSimulation>();
         simulation->GetKernel().SetMessageSink(&messages);
         return std::unique_ptr<RunSimulation>(std::move(simulation));
       },
       [&host](const std::string& line) { host.AppendMessageLine(line); });
+  // The options of a .dov file are those of a .kav file.
   CommandLineIdle machine(parameters, KAVRO, texts, outputs, host, batch ? batch : &unattended);
   machine.OnIdle();
   // A batch on a configuration that could not be read would run the default road instead. The
   // batch runs the configuration read here.
   std::unique_ptr<KDConfig> config;
+  if (dovel) {
+    // The model reads the file; the configuration read comes without the model attached.
+    config = std::make_unique<KDConfig>(DOVEL);
+    config->AttachModel(&Dovel::ConfigLink());
+  }
   std::string text;
   bool readable = !TerminateRequested() && ReadCompleteConfig(host.CurrentFileName(), config, text);
   if (readable && !batch)

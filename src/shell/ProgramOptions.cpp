@@ -45,7 +45,10 @@ const ProgramDescription& Describe(ProgramKind program) {
        "kavro-batch --capacity-report OBS.tsv ...", "kavro-batch CONFIG --check",
        "kavro-batch CONFIG --write-config OUT", "kavro-batch --help | --version"},
       {"Runs a batch of simulation runs of the configuration CONFIG without a window. Without "
-       "batch= one run is made. Messages go to the standard error output.",
+       "batch= one run is made. Messages go to the standard error output. A CONFIG ending in "
+       ".dov is a configuration of the external vehicle model: it runs the model (libudov.so, "
+       "found as the desktop program finds it) with the same options, each run on a model "
+       "state of its own.",
        "The exit status is 0 when the batch ran and its results and log were saved, 1 when an "
        "argument is wrong, the configuration cannot be read or the batch failed, and 2 when the "
        "command is malformed."},

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 
@@ -10,6 +11,8 @@
 #include "config/FileReplace.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "config/ProgramMode.h"
+#include "extmodel/DovelCalls.h"
 #include "shell/BatchRunsMerge.h"
 #include "shell/CapacityObservations.h"
 #include "shell/ConfigLoading.h"
@@ -103,6 +106,8 @@ void UnattendedBatch::StartBatch(const BatchRequest& request) {
 int UnattendedBatch::JobsFor(int runs) const {
   // Runs that write the same file go one after the other, in run order.
   if (!SharedOutputFile(outputs_).empty()) return 1;
+  // A model library with one state per process runs one run at a time.
+  if (config_ && config_->Mode() == DOVEL && !Dovel::HasModelStates()) return 1;
   const int jobs = outputs_.BatchJobs > 0 ? outputs_.BatchJobs : DefaultBatchJobs();
   return std::max(std::min(jobs, runs), 1);
 }
@@ -117,6 +122,15 @@ void UnattendedBatch::RunInParallel(int jobs) {
   job.Settings = batch_->Settings();
   job.MakeSimulation = makeSimulation_;
   job.Clock = clock_;
+  if (config_->Mode() == DOVEL) {
+    // Only the model reads a .dov file: each run takes a copy of the configuration read.
+    auto mutex = std::make_shared<std::mutex>();
+    const KDConfig* config = config_.get();
+    job.CopyConfiguration = [mutex, config] {
+      std::lock_guard<std::mutex> lock(*mutex);
+      return config->Duplicate();
+    };
+  }
   shownRun_ = 0;
   ShowRunsDone(0);
   finished_ = RunParallelBatch(job, batch_->FirstRun(), batch_->LastRun(), jobs,

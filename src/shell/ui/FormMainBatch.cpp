@@ -17,6 +17,7 @@
 #include "shell/RunObserverFanOut.h"
 #include "shell/TraceFiles.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainPages.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/PageRun.h"
 #include "views/GraphSeries.h"
@@ -75,7 +76,7 @@ std::string ProposedName(const std::string& current, const char* extension) {
 
 void TFormMain::CreateBatchPage() {
   PageBatch = new TPageBatch(*run_);
-  HostPage(kBatchPage, PageBatch);
+  pages_->Host(kBatchPage, PageBatch);
   PageBatch->SetQuestionHost(this, [this] { ItemSetModeClick(PageItem("ItemDetectors")); });
   // The grid of runs takes the place of the batch grid panel below the page area.
   PanelLower->removeWidget(PanelBatchGrid);
@@ -93,12 +94,7 @@ void TFormMain::CreateBatchPage() {
   FormCapacity->setWindowFlag(Qt::Window);
   FormCapacity->SetStatusSource([this] { return PageBatch->Statuses(); });
   FormCapacity->SetObservationSource([this] { return PageBatch->Observations(); });
-  SetCapacityWindow(FormCapacity, [this] {
-    const std::vector<std::string> statuses = PageBatch->Statuses();
-    return !statuses.empty() && !statuses[0].empty();
-  });
   CreateResultMenuEntries();
-  CreateDetectorGraphs();
 }
 
 void TFormMain::CreateResultMenuEntries() {
@@ -185,79 +181,4 @@ void TFormMain::ItemSaveBatchResultsAsClick() {
   std::string name = PageBatch->Runner().ProposedResultsName();
   if (!ChooseFile({true, Text("LabelKBRFilter"), "kbr"}, name)) return;
   PageBatch->Runner().SaveResults(name);
-}
-
-// The detector graphs follow the run: set up anew with each run, one period more at each
-// detector output.
-class TFormMain::GraphFollower : public RunObserver {
- public:
-  explicit GraphFollower(TFormMain& form) : form_(form) {}
-  void DetectorsSetUp(int numDetectors) override { form_.SetUpDetectorGraphs(numDetectors); }
-  void DetectorsSampled(int periodCount) override {
-    for (TFormGraph* graph : form_.DetectorGraphs()) graph->DrawGraph(periodCount);
-  }
-
- private:
-  TFormMain& form_;
-};
-
-void TFormMain::CreateDetectorGraphs() {
-  graphFollower_ = std::make_unique<GraphFollower>(*this);
-  runFollowers_->Add(graphFollower_.get());
-  SetDetectorGraphOpener(
-      [this](int detector, const std::string& kind) { ItemDetectorGraphClick(detector, kind); });
-}
-
-std::vector<TFormGraph*> TFormMain::DetectorGraphs() const {
-  std::vector<TFormGraph*> graphs;
-  for (QAction* entry : DetectorGraphEntries())
-    if (auto* graph = qobject_cast<TFormGraph*>(entry->property("window").value<QObject*>()))
-      graphs.push_back(graph);
-  return graphs;
-}
-
-void TFormMain::GraphGeometry(int& lanes, int& interval, int& firstTime) const {
-  const KDConfig& config = document_->Config();
-  lanes = config.LanesUsed() - (mode_ == DOVEL ? config.FirstLaneUsed() : 0);
-  firstTime = config.DetectorTime(0);
-  interval = config.DetectorTime(1) - firstTime;
-}
-
-TFormGraph* TFormMain::ItemDetectorGraphClick(int detector, const std::string& kind) {
-  if (!IsGraphKind(kind)) return nullptr;
-  const char yId = kind[0];
-  const char xId = kind[1];
-  for (TFormGraph* graph : DetectorGraphs()) {
-    if (graph->Detector() != detector || graph->XId() != xId || graph->YId() != yId) continue;
-    graph->showNormal();
-    graph->raise();
-    return graph;
-  }
-  auto* graph = new TFormGraph(this);
-  graph->setAttribute(Qt::WA_DeleteOnClose, false);
-  graph->SetSource(&run_->Samples(),
-                   [this](int d) { return DetectorContext(document_->Config(), d); });
-  int lanes = 0, interval = 0, firstTime = 0;
-  GraphGeometry(lanes, interval, firstTime);
-  graph->SetupGraph(lanes, detector, interval, firstTime, xId, yId);
-  graph->show();
-  graph->DrawGraph(run_->State().StepCount > 0 ? run_->State().PeriodCount : 0);
-  AddDetectorGraphEntry(graph);
-  return graph;
-}
-
-void TFormMain::SetUpDetectorGraphs(int numDetectors) {
-  int lanes = 0, interval = 0, firstTime = 0;
-  GraphGeometry(lanes, interval, firstTime);
-  for (QAction* entry : DetectorGraphEntries()) {
-    auto* graph = qobject_cast<TFormGraph*>(entry->property("window").value<QObject*>());
-    if (!graph) continue;
-    if (graph->Detector() >= numDetectors) {
-      // Its detector is gone: the window closes and its entry goes.
-      RemoveDetectorGraphEntry(entry);
-      continue;
-    }
-    graph->SetupGraph(lanes, graph->Detector(), interval, firstTime, graph->XId(), graph->YId());
-    graph->DrawGraph(0);
-  }
 }

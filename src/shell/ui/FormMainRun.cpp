@@ -23,6 +23,7 @@
 #include "shell/TextPatches.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormSetupScreenDumps.h"
+#include "shell/ui/MainPages.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/PageGeneration.h"
 #include "shell/ui/PageRun.h"
@@ -31,8 +32,6 @@
 #include "shell/ui/RunLegends.h"
 
 namespace {
-
-const char* const kPageProperty = "page";
 
 const char* const kCalibrationQuestion =
     "Only the original values are calibrated and validated.\r\n"
@@ -60,7 +59,7 @@ void TFormMain::CreateRunPages() {
   SetRunControl(runPages_.get());
 
   PageRun = new TPageRun(*run_, texts_);
-  HostPage(kRunPage, PageRun);
+  pages_->Host(kRunPage, PageRun);
   PageRun->SetTrafficDrawer([this] { return RedrawVehicles(); });
   PageRun->SetRoadDrawer([this] { RedrawRoad(); });
   PageRun->SetRoadPicture([this] { return RoadPicture(); });
@@ -68,7 +67,7 @@ void TFormMain::CreateRunPages() {
   PageRun->SetTerminateTimeShower([this](int seconds) { PageSettings->ShowStopTime(seconds); });
 
   PageSettings = new TPageSettings;
-  HostPage(kSettingsPage, PageSettings);
+  pages_->Host(kSettingsPage, PageSettings);
   PageSettings->SetCalibrationQuestion([this] {
     return Ask({"Are you sure ?", kCalibrationQuestion, QuestionButtons::OkCancel}) == Answer::Ok;
   });
@@ -76,7 +75,7 @@ void TFormMain::CreateRunPages() {
   PageSettings->SetUndoRecorder([this](const std::string& label) { RecordUndo(label); });
 
   PageGeneration = new TPageGeneration;
-  HostPage(kGenerationPage, PageGeneration);
+  pages_->Host(kGenerationPage, PageGeneration);
   PageGeneration->SetUndoRecorder([this](const std::string& label) { RecordUndo(label); });
   PageGeneration->SetChanged([this] { ConfigurationChanged(); });
   PageGeneration->SetFileChooser([this](std::string& name) {
@@ -84,7 +83,7 @@ void TFormMain::CreateRunPages() {
   });
 
   connect(RoadViewMain, &TRoadView::RoadRedrawn, this, &TFormMain::RoadRedrawn);
-  CreateRoadEditing();
+  CreateEditing();
 
   FormSetupScreenDumps = new TFormSetupScreenDumps(this);
   FormSetupScreenDumps->SetCurrentDirectory([this] { return CurrentDirectory(); });
@@ -100,25 +99,11 @@ void TFormMain::CreateRunPages() {
   CreateBatchPage();
 }
 
-// The page's own controls go above the stretch below the page title.
-void TFormMain::HostPage(int page, QWidget* content, RoadPageGestures* gestures) {
-  if (page >= 0 && page <= kBatchPage) gestures_[page] = gestures;
-  for (int i = 0; i < PageControl->count(); ++i) {
-    QWidget* sheet = PageControl->widget(i);
-    if (sheet->property(kPageProperty).toInt() != page) continue;
-    auto* layout = qobject_cast<QVBoxLayout*>(sheet->layout());
-    if (!KAVRO_ASSERT(layout != nullptr)) return;
-    layout->insertWidget(1, content);
-    return;
-  }
-}
-
 void TFormMain::ShowPageValues(int page) {
   if (page == kSettingsPage) PageSettings->ShowValues();
   if (page == kBatchPage && PageBatch) PageBatch->ShowValues();
   if (page == kGenerationPage) PageGeneration->ShowValues();
-  ShowFurniturePage(page);
-  ShowTrafficPageValues(page);
+  pages_->ShowValues(page, currentPageItem_ ? ToText(currentPageItem_->objectName()) : "");
   if (page == kRunPage) PageRun->ShowValues(Config());
 }
 

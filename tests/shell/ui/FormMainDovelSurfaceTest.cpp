@@ -48,7 +48,7 @@ class FormMainDovelSurfaceTest : public FormMainWindowTest {
 
   TPageDOVELSurfaceDetails* ShowDetails() {
     ShowPage("ItemDOVELSurfaceDetails");
-    TPageDOVELSurfaceDetails* page = form->DovelSurfaceDetailsPage();
+    TPageDOVELSurfaceDetails* page = form->Pages().DovelSurfaceDetailsPage();
     EXPECT_TRUE(page && page->isVisible());
     return page;
   }
@@ -160,7 +160,7 @@ class FormMainDovelSpeedLimitTest : public FormMainDovelSurfaceTest {
     FormMainDovelSurfaceTest::SetUp();
     Config().InsertBoundary(1000);
     ShowPage("ItemSpeedLimit");
-    page = form->SpeedLimitPage();
+    page = form->Pages().SpeedLimitPage();
     ASSERT_TRUE(page && page->isVisible());
     Drag(500, 5, 1500, 5);
     ASSERT_EQ(page->EditSpeedLimit->text(), "120");

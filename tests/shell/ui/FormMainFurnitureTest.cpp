@@ -19,6 +19,7 @@
 #include "roadview/ui/PageFurniture.h"
 #include "roadview/ui/RoadView.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainPages.h"
 #include "support/ReportCapture.h"
 #include "support/ui/FormMainWindowTest.h"
 
@@ -28,8 +29,8 @@ class FormMainFurnitureTest : public FormMainWindowTest {
  protected:
   void SetUp() override {
     FormMainWindowTest::SetUp();
-    detectors = form->DetectorsPage();
-    lights = form->TrafficControlPage();
+    detectors = form->Pages().DetectorsPage();
+    lights = form->Pages().TrafficControlPage();
     ASSERT_TRUE(detectors && lights);
   }
   ReportCapture capture;

@@ -22,6 +22,7 @@
 #include "shell/DetectorValues.h"
 #include "shell/RunController.h"
 #include "shell/RunObserverFanOut.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/PageSettings.h"
@@ -160,7 +161,7 @@ TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
 
   // The capacity window reads the grid.
-  form.ItemCapacityDistributionClick();
+  form.Views().ItemCapacityDistributionClick();
   TFormCapacity* capacity = form.CapacityWindow();
   EXPECT_TRUE(capacity->isVisible());
   EXPECT_FALSE(capacity->Picture().isNull());
@@ -187,12 +188,12 @@ TEST_F(PageBatchInForm, LeavingThePageStopsTheBatchAsItsStopButtonDoes) {
 
 TEST_F(PageBatchInForm, DetectorGraphFollowsTheRunAndIsOpenedOnce) {
   form.ItemSetModeClick(form.PageItem("ItemRun"));
-  TFormGraph* graph = form.ItemDetectorGraphClick(0, "qt");
+  TFormGraph* graph = form.Views().ItemDetectorGraphClick(0, "qt");
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(graph->windowTitle(), "Detector 1 q(t)");
-  EXPECT_EQ(form.ItemDetectorGraphClick(0, "qt"), graph);
-  EXPECT_EQ(form.DetectorGraphs().size(), 1u);
-  EXPECT_EQ(form.ItemDetectorGraphClick(0, "xx"), nullptr);
+  EXPECT_EQ(form.Views().ItemDetectorGraphClick(0, "qt"), graph);
+  EXPECT_EQ(form.Views().DetectorGraphs().size(), 1u);
+  EXPECT_EQ(form.Views().ItemDetectorGraphClick(0, "xx"), nullptr);
   form.Run().Continue();
   form.Run().RunLoop();  // to the stop time
   const int periods = form.Run().State().PeriodCount;
@@ -207,8 +208,8 @@ TEST_F(PageBatchInForm, DetectorGraphFollowsTheRunAndIsOpenedOnce) {
   EXPECT_FLOAT_EQ(graph->Series().Y[graph->Series().Lanes][periods - 1], flow);
   EXPECT_FLOAT_EQ(graph->Series().X[0][periods - 1],
                   static_cast<float>(form.Config().DetectorTime(periods - 1)));
-  form.ItemDeleteAllDetectorGraphsClick();
-  EXPECT_TRUE(form.DetectorGraphs().empty());
+  form.Views().ItemDeleteAllDetectorGraphsClick();
+  EXPECT_TRUE(form.Views().DetectorGraphs().empty());
 }
 
 TEST_F(PageBatchInForm, TraceEntriesTickAndUntick) {
