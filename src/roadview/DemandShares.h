@@ -41,3 +41,7 @@ void SetDestinationShare(KDConfig& config, int origin, int destination, int vehi
 /// Whether some lane of the origin leads to a lane of the destination, following lane
 /// connections downstream and lane changes sideways.
 bool DestinationReachable(const KDConfig& config, int origin, int destination);
+
+/// The vehicle types an origin's composition has: the external model's in DOVEL mode (at most
+/// MAXVEHICLETYPE), else the built-in model's.
+int DemandTypeCount(const KDConfig& config);

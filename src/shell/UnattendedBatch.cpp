@@ -15,6 +15,7 @@
 #include "extmodel/DovelCalls.h"
 #include "shell/BatchRunsMerge.h"
 #include "shell/CapacityObservations.h"
+#include "shell/CapacitySummary.h"
 #include "shell/ConfigLoading.h"
 #include "shell/KernelSimulation.h"
 
@@ -206,14 +207,22 @@ bool UnattendedBatch::SaveCapacityObservations() {
                 Format("Cannot write to file \"%s\": %s.", name.c_str(), error.c_str()));
     return false;
   }
-  const CapacitySummary summary =
-      SummarizeCapacity(file.Observations, file.LastRun - file.FirstRun + 1);
+  const CapacitySummary summary = SummarizeCapacity(
+      file.Observations, file.LastRun - file.FirstRun + 1, outputs_.CapacityWarmUp);
   if (out_)
     *out_ << "Capacity observations: " << name << '\n'
           << CapacitySummaryText(summary) << std::flush;
-  if (!summary.Fit.Converged && !summary.Fit.Failure.empty())
-    UserMessage(ReportKind::Warning, "Warning",
-                "the Weibull fit did not converge: " + summary.Fit.Failure);
+  CapacityBatchFacts facts;
+  facts.BatchKnown = true;
+  facts.StopDetector = request_.StopDetector;
+  facts.ReportDetector = request_.ReportDetector;
+  facts.DetectorOutput = config_ && config_->DetectorTime(0) >= 1;
+  facts.HeldBackRuns = file.HeldBackRuns;
+  facts.HeldBackOrigins = file.HeldBackOrigins;
+  for (const std::string& warning : CapacityFitWarnings(summary))
+    UserMessage(ReportKind::Warning, "Warning", warning);
+  for (const std::string& warning : CapacityWarnings(facts, summary))
+    UserMessage(ReportKind::Warning, "Warning", warning);
   return true;
 }
 

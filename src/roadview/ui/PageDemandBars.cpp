@@ -19,7 +19,8 @@ namespace {
 
 const char* const kCaptionFormat = "%C: %P%%";
 
-int VehicleTypes(const KDConfig& config) { return std::max(0, config.VDCTypeCount(VDC_KAVRO)); }
+// The vehicle types of the demand: the model's in DOVEL mode.
+int VehicleTypes(const KDConfig& config) { return DemandTypeCount(config); }
 
 // A drag of the composition or OD bars: one undo point, the shares, the caption.
 void ConnectDrops(TBarEditor* editor, const TrafficPageHost& host) {
@@ -64,7 +65,8 @@ void TPageComposition::SetProgramMode(int programMode) {
 }
 
 bool TPageComposition::AllVehicleTypes() const {
-  return mode_ != DOVEL && RadioButtonAllVehicleTypes->isChecked();
+  // The external model's vehicle types have no classes: each has its bar.
+  return mode_ == DOVEL || RadioButtonAllVehicleTypes->isChecked();
 }
 
 void TPageComposition::ShowValues() {

@@ -33,8 +33,7 @@
 #include "shell/ui/FormMessages.h"
 #include "shell/ui/FormSplash.h"
 #include "shell/ui/MainPages.h"
-#include "shell/ui/PageBatch.h"
-#include "shell/ui/PageRun.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
 #include "views/ui/FormCapacity.h"
 
@@ -55,13 +54,8 @@ TFormMain::TFormMain(const StartupInfo& startup, TFormSplash* splash, QWidget* p
 TFormMain::~TFormMain() {
   if (settingsRead_) WriteSettings();
   if (pages_) pages_->Close();
-  // The run page follows the run controller: it goes first.
   SetRunControl(nullptr);
-  delete PageRun;
-  PageRun = nullptr;
-  // The batch page's runner is the run controller's batch engine.
-  delete PageBatch;
-  PageBatch = nullptr;
+  if (runs_) runs_->Close();
   if (udov_) {
     udov_->Calls().SetErrorHandler(nullptr);
     SetModelMessageSink(nullptr);
@@ -145,27 +139,24 @@ void TFormMain::CreateViewWindows() {
   AnalysisHost host;
   host.parent = this;
   host.viewMenu = findChild<QMenu*>("MenuView");
-  host.run = run_.get();
+  host.run = &runs_->Run();
   host.config = [this]() -> const KDConfig& { return Config(); };
-  host.simulation = [this] { return simulation_; };
+  host.simulation = [this] { return runs_->Simulation(); };
   host.mode = [this] { return mode_; };
   host.currentPage = [this] { return CurrentPage(); };
   host.viewport = [this] { return RoadViewMain->Viewport(); };
   host.chooseFile = [this](const FileDialogRequest& request, std::string& name) {
     return ChooseFile(request, name);
   };
-  host.redrawVehicles = [this] { RedrawVehicles(); };
+  host.redrawVehicles = [this] { runs_->RedrawVehicles(); };
   views_ = new AnalysisWindows(std::move(host));
-  views_->SetCapacityWindow(FormCapacity, [this] {
-    const std::vector<std::string> statuses = PageBatch->Statuses();
-    return !statuses.empty() && !statuses[0].empty();
-  });
+  views_->SetCapacityWindow(runs_->CapacityWindow(), [this] { return runs_->BatchResultsExist(); });
   views_->ViewMenuOpened();
   connect(RoadViewMain->ImageRoad(), &TRoadImage::MouseDown, views_,
           [this](int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers) {
             views_->RoadMouseDown(x, y, button);
           });
-  runFollowers_->Add(views_);
+  runs_->Followers().Add(views_);
 }
 
 bool TFormMain::StartExternalModel() {
@@ -189,9 +180,7 @@ bool TFormMain::StartExternalModel() {
         ReportModelMessage(*this, severity, text, caption);
       });
   // Runs drive the model instead of the kernel.
-  simulation_ = nullptr;
-  run_->SetSimulation(
-      std::make_unique<ModelSimulation>([this] { return document_->CurrentFileName(); }));
+  runs_->UseModel();
   return true;
 }
 

@@ -23,17 +23,14 @@
 
 class AnalysisWindows;
 class MainPages;
+class MainRun;
 class RoadEditing;
 class TRoadView;
 class KDConfig;
-class KernelSimulation;
 class PageRunControl;
 class RunController;
-class RunControllerPages;
-class RunObserver;
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -41,11 +38,7 @@ class QPlainTextEdit;
 class QTimer;
 class QUrl;
 class TFormMessages;
-class TFormSetupScreenDumps;
 class TFormSplash;
-class TPageRun;
-class TPageSettings;
-class TPageGeneration;
 class UdovLibrary;
 
 /// What the program was started with.
@@ -142,41 +135,13 @@ class TFormMain : public QMainWindow,
   bool ModelCallLogging() const;
   TRoadView* RoadView() const { return RoadViewMain; }
 
-  // The run (FormMainRun.cpp)
-  RunController& Run() { return *run_; }
-  KernelSimulation& Simulation() { return *simulation_; }
-  TPageRun* RunPage() const { return PageRun; }
-  TPageSettings* SettingsPage() const { return PageSettings; }
-  TFormSetupScreenDumps* SetupScreenDumps() const { return FormSetupScreenDumps; }
+  /// The run with its pages, the traffic over the road view and the File menu's run entries.
+  MainRun& Runs() const { return *runs_; }
+  RunController& Run() const;
   /// Kernel warnings and errors of a run and the external model's reports.
   TFormMessages* Messages() const { return FormMessages; }
-  /// Draws the run's traffic over the road view while the run or settings page is shown;
-  /// returns the number of vehicles, -1 when nothing was drawn.
-  int RedrawVehicles();
-  /// How often the traffic was drawn since the window was made.
-  int TrafficRedrawCount() const { return trafficRedraws_; }
-  /// The road view as shown, traffic included: the body of a screen dump.
-  QImage RoadPicture() const;
-  /// "&Write Screen Dump Files ...": the set-up dialog turns dumps on, a second choice off.
-  void ItemWriteScreenDumpFilesClick();
-
   /// The View menu and the analysis windows.
   AnalysisWindows& Views() const { return *views_; }
-  // The batch page, the capacity window and the result entries (FormMainBatch.cpp)
-  class TPageBatch* BatchPage() const {
-    return PageBatch;
-  }
-  class TFormCapacity* CapacityWindow() const {
-    return FormCapacity;
-  }
-  void ItemSaveBatchResultsAsClick();
-  void ItemSaveSimulationResultsAsClick(bool extended);
-  /// A trace entry: a ticked one is switched off, another asks for its file.
-  void ItemTraceFileClick(QAction* item);
-  /// Everything that follows the run besides the run page (batch page, graphs, tests).
-  class RunObserverFanOut& RunFollowers() {
-    return *runFollowers_;
-  }
 
   // DocumentHost
   Answer Ask(const Question& question) override;
@@ -249,15 +214,8 @@ class TFormMain : public QMainWindow,
   void CreateDebugMenu();
   void CreateRunPages();
   void CreateViewWindows();
-  /// The shown page takes the configuration's values (settings) or rebuilds its legends (run).
+  /// The newly shown page takes the configuration's values.
   void ShowPageValues(int page);
-  /// After every road redraw: the traffic of a shown run over it, or no traffic layer.
-  void RoadRedrawn();
-  /// An accepted run setting: the caption shows the modification, the run page its buttons.
-  void RunSettingChanged();
-  void CreateBatchPage();
-  void CreateResultMenuEntries();
-  void ResultEntriesRefresh();
   void ReadSettings();
   void WriteSettings();
   bool StartedWithoutParameters() const { return startedWithoutParameters_; }
@@ -268,6 +226,8 @@ class TFormMain : public QMainWindow,
   ProgramVersion version_;
   std::string helpFileName_;
   std::unique_ptr<ConfigDocument> document_;
+  // Declared after the document, so it goes first: its kernel and pages use the configuration.
+  std::unique_ptr<MainRun> runs_;
   QuestionAsker asker_;
   FileChooser chooser_;
   PageRunControl* runControl_ = nullptr;
@@ -315,23 +275,5 @@ class TFormMain : public QMainWindow,
   QPushButton* BitBtnPrev = nullptr;
   QWidget* PanelNextPrev = nullptr;
 
-  // Kernel warnings of the run go to the messages window, not into a box that halts the run.
-  std::unique_ptr<class LineKernelMessageSink> kernelMessages_;
-  // Light and lane detector states of the run go into the shown configuration.
-  KernelSimulation* simulation_ = nullptr;  // owned by run_
-  std::unique_ptr<RunController> run_;
-  std::unique_ptr<RunControllerPages> runPages_;
-  int trafficRedraws_ = 0;
-  TPageRun* PageRun = nullptr;
-  TPageSettings* PageSettings = nullptr;
-  TPageGeneration* PageGeneration = nullptr;
-  TFormSetupScreenDumps* FormSetupScreenDumps = nullptr;
   TFormMessages* FormMessages = nullptr;
-  QAction* ItemWriteScreenDumpFiles = nullptr;
-  class TPageBatch* PageBatch = nullptr;
-  class TFormCapacity* FormCapacity = nullptr;
-  std::unique_ptr<class RunObserverFanOut> runFollowers_;
-  QAction* ItemSaveSimulationResults = nullptr;
-  QAction* ItemSaveBatchResultsAs = nullptr;
-  std::vector<QAction*> traceEntries_;
 };

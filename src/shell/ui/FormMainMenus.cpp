@@ -19,7 +19,7 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormSplash.h"
 #include "shell/ui/MainPages.h"
-#include "shell/ui/PageRun.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
 #include "shell/ui/RoadEditing.h"
 
@@ -98,7 +98,7 @@ void TFormMain::CreatePages() {
 // Hides the entries of the other mode and ticks the initial entry of each page menu; the
 // physical road layout page is shown first.
 void TFormMain::ShowModeEntries() {
-  PageRun->SetProgramMode(mode_);
+  runs_->SetProgramMode(mode_);
   pages_->SetProgramMode(mode_);
   editing_->ShowProgramMode(mode_);
   // The external model's call log exists in DOVEL mode only.

@@ -30,13 +30,9 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormValue.h"
 #include "shell/ui/MainPages.h"
-#include "shell/ui/PageBatch.h"
-#include "shell/ui/PageGeneration.h"
-#include "shell/ui/PageRun.h"
-#include "shell/ui/PageSettings.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
 #include "shell/ui/RoadEditing.h"
-#include "views/ui/FormCapacity.h"
 
 namespace {
 
@@ -136,14 +132,10 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 void TFormMain::AttachConfiguration() {
   if (RoadViewMain) {
     RoadViewMain->SetConfig(&document_->Config());
-    if (run_) RoadViewMain->SetFurniture(&run_->Furniture());
     RedrawRoad();
   }
   if (runControl_) runControl_->ConfigurationReplaced(document_->Config());
-  if (run_) run_->SetCurrentFileName(document_->CurrentFileName());
-  if (PageSettings) PageSettings->SetConfig(&document_->Config());
-  if (PageGeneration) PageGeneration->SetConfig(&document_->Config());
-  if (PageRun) PageRun->ConfigurationReplaced();
+  if (runs_) runs_->AttachConfiguration();
 }
 
 void TFormMain::ConfigurationSwapped() { AttachConfiguration(); }
@@ -153,9 +145,8 @@ void TFormMain::ConfigurationSwapped() { AttachConfiguration(); }
 void TFormMain::DocumentReplaced(bool opened) {
   ClearUndoHistory();
   AttachConfiguration();
-  if (PageBatch) PageBatch->ConfigurationReplaced();
+  runs_->DocumentReplaced();
   pages_->ConfigurationReplaced();
-  if (FormCapacity) FormCapacity->hide();
   if (mode_ == 0) return;
   // A new road starts with no selection.
   editing_->ClearSelection();

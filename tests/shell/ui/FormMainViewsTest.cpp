@@ -17,6 +17,7 @@
 #include "shell/RunController.h"
 #include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageRun.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
@@ -41,9 +42,9 @@ class FormMainViews : public ::testing::Test {
   void ShowPage(const char* item) { form.ItemSetModeClick(form.PageItem(item)); }
   void Steps(int n) {
     ShowPage("ItemRun");
-    for (int i = 0; i < n; ++i) form.RunPage()->BitBtnStep->click();
+    for (int i = 0; i < n; ++i) form.Runs().RunPage()->BitBtnStep->click();
   }
-  const Kernel& TheKernel() { return form.Simulation().GetKernel(); }
+  const Kernel& TheKernel() { return form.Runs().Simulation()->GetKernel(); }
   ReportCapture capture;
   TFormMain form;
 };

@@ -24,6 +24,7 @@
 #include "shell/RunObserverFanOut.h"
 #include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/PageSettings.h"
 #include "support/ReportCapture.h"
@@ -65,10 +66,10 @@ class PageBatchInForm : public ::testing::Test {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     // Short runs: 240 s, detector outputs every 60 s.
     form.ItemSetModeClick(form.PageItem("ItemSettings"));
-    form.SettingsPage()->EditStopAt->setText("240");
-    form.SettingsPage()->EditStopAtChange("240");
+    form.Runs().SettingsPage()->EditStopAt->setText("240");
+    form.Runs().SettingsPage()->EditStopAtChange("240");
     form.ItemSetModeClick(form.PageItem("ItemBatch"));
-    page = form.BatchPage();
+    page = form.Runs().BatchPage();
     page->Runner().SetClock([] { return std::string("12:00:00"); });
   }
   ~PageBatchInForm() override { SetProgramMode(KAVRO); }
@@ -121,9 +122,9 @@ TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
   stopper.at = 100;
   stopper.context = page;
   stopper.action = [this] { QTest::mouseClick(page->BitBtnBatchStop, Qt::LeftButton); };
-  form.RunFollowers().Add(&stopper);
+  form.Runs().Followers().Add(&stopper);
   QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
-  form.RunFollowers().Remove(&stopper);
+  form.Runs().Followers().Remove(&stopper);
   // Stopped in run 2: run 1 is done, run 2 is marked, Resume is offered.
   EXPECT_EQ(form.Run().State().BatchRun, 2);
   EXPECT_EQ(Cell(1, 4), " Aborted by user");
@@ -154,7 +155,7 @@ TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
     name = (folder / "out.kbr").string();
     return true;
   });
-  form.ItemSaveBatchResultsAsClick();
+  form.Runs().ItemSaveBatchResultsAsClick();
   EXPECT_TRUE(proposed.ends_with("/on-ramp-taper.kbr")) << proposed;
   const std::string saved = ReadAll((folder / "out.kbr").string());
   EXPECT_EQ(saved.find("Run\tSeed\tStarted\tFinished\tStatus\n1\t"), 0u) << saved;
@@ -162,7 +163,7 @@ TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
 
   // The capacity window reads the grid.
   form.Views().ItemCapacityDistributionClick();
-  TFormCapacity* capacity = form.CapacityWindow();
+  TFormCapacity* capacity = form.Runs().CapacityWindow();
   EXPECT_TRUE(capacity->isVisible());
   EXPECT_FALSE(capacity->Picture().isNull());
   capacity->ItemShowEstimate->setChecked(true);
@@ -179,9 +180,9 @@ TEST_F(PageBatchInForm, LeavingThePageStopsTheBatchAsItsStopButtonDoes) {
   leaver.at = 20;
   leaver.context = page;
   leaver.action = [this] { form.ItemSetModeClick(form.PageItem("ItemRun")); };
-  form.RunFollowers().Add(&leaver);
+  form.Runs().Followers().Add(&leaver);
   QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
-  form.RunFollowers().Remove(&leaver);
+  form.Runs().Followers().Remove(&leaver);
   EXPECT_EQ(form.Run().State().StepCount, 20);
   EXPECT_EQ(Cell(0, 4), " Aborted by user");
 }
