@@ -77,6 +77,7 @@ void TFormMain::CreateBatchPage() {
   PageBatch = new TPageBatch(*run_);
   HostPage(kBatchPage, PageBatch);
   PageBatch->SetQuestionHost(this, [this] { ItemSetModeClick(PageItem("ItemDetectors")); });
+  PageBatch->SetStatus([this](const std::string& text) { SetStatusText(text); });
   // The grid of runs takes the place of the batch grid panel below the page area.
   PanelLower->removeWidget(PanelBatchGrid);
   delete PanelBatchGrid;

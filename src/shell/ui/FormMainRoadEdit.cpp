@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -506,5 +507,23 @@ void TFormMain::ItemPasteClick() {
   if (!WholeCrossSection(Config(), selection_)) return;
   PasteRoadPiece(PasteKind::Replace);
 }
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+  if (!event->matches(QKeySequence::Paste) || CurrentPage() != kPhysicalRoadLayoutPage) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  ItemEditClick();  // the clipboard may have changed since the Edit menu was last set
+  if (ItemPaste && ItemPaste->isEnabled()) {
+    ItemPasteClick();
+    return;
+  }
+  if (KDConfig::CheckAreaText(ReadClipboardText()) <= 0)
+    SetStatusText("Paste: the clipboard holds no road piece; copy sections of a road first");
+  else
+    SetStatusText(
+        "Paste: select whole sections (all lanes) to replace them, or use Paste Before or "
+        "Paste After");
+}
+
 void TFormMain::ItemPasteBeforeClick() { PasteRoadPiece(PasteKind::Before); }
 void TFormMain::ItemPasteAfterClick() { PasteRoadPiece(PasteKind::After); }

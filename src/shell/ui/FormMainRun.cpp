@@ -94,6 +94,7 @@ void TFormMain::CreateRunPages() {
   });
   PageSettings->SetChanged([this] { RunSettingChanged(); });
   PageSettings->SetUndoRecorder([this](const std::string& label) { RecordUndo(label); });
+  PageSettings->SetStatus([this](const std::string& text) { SetStatusText(text); });
 
   PageGeneration = new TPageGeneration;
   HostPage(kGenerationPage, PageGeneration);

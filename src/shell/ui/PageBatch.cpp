@@ -15,6 +15,7 @@
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -59,7 +60,10 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   ComboBoxUpToLane->setCurrentIndex(MAX_KAVROLANE - 1);
   EditDropSpeedLimit = new QLineEdit("40", this);
   EditDropSpeedLimit->setObjectName("EditDropSpeedLimit");
-  EditDropSpeedLimit->installEventFilter(this);
+  DropSpeedField = new TypedField(EditDropSpeedLimit, "drops below", NumberRange{1, 300, 0, "km/h"},
+                                  [this](const std::string& text) {
+                                    if (status_) status_(text);
+                                  });
   ComboBoxReportFlowAt = MakeList("ComboBoxReportFlowAt", this);
 
   BitBtnStart = MakeButton("BitBtnStart", "St&art", this);
@@ -107,6 +111,11 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   buttons->addWidget(PanelProgress);
   buttons->addStretch(1);
   grid->addLayout(buttons, 5, 0, 1, 3);
+  LabelDetectorsOff = new QLabel(FromText(DetectorsOffWarning()), this);
+  LabelDetectorsOff->setObjectName("LabelDetectorsOff");
+  LabelDetectorsOff->setStyleSheet("color: #a00000;");
+  LabelDetectorsOff->setVisible(false);
+  grid->addWidget(LabelDetectorsOff, 6, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   auto* outer = new QHBoxLayout(this);
   outer->addLayout(grid);
@@ -135,22 +144,6 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
 TPageBatch::~TPageBatch() {
   runner_->SetObserver(nullptr);
   if (!StringGridBatch->parent()) delete StringGridBatch;
-}
-
-// Only digits, Ctrl+C, Ctrl+V and Backspace reach the drop speed; Enter is swallowed.
-bool TPageBatch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditDropSpeedLimit && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) return false;
-    if (key->key() == Qt::Key_Backspace) return false;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return true;
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].isDigit()) return false;
-    // Moving the caret and deleting leave the text's digits as they are.
-    if (text.isEmpty() && key->key() != Qt::Key_unknown) return false;
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 int TPageBatch::NumberOfRuns() const { return FieldNumber(EditNumberOfRuns); }
@@ -194,6 +187,7 @@ void TPageBatch::ShowValues() {
   };
   follow(ComboBoxStopSpeed, 1);
   follow(ComboBoxReportFlowAt, 0);
+  LabelDetectorsOff->setVisible(config && DetectorsOff(*config));
   const int runs = NumberOfRuns();
   if (runs != static_cast<int>(runner_->Rows().size()) && runs > 0) {
     runner_->Settings().NumberOfRuns = runs;
@@ -212,7 +206,8 @@ void TPageBatch::ReadSettings() {
   s.NumberOfRuns = NumberOfRuns();
   s.StopDetector = std::max(ComboBoxStopSpeed->currentIndex(), 0);
   s.ReportDetector = ComboBoxReportFlowAt->currentIndex() + 1;  // no entry: no report
-  s.DropSpeed = FieldNumber(EditDropSpeedLimit);
+  const NumberEntry drop = DropSpeedField->Entry();
+  if (drop.Accepted()) s.DropSpeed = drop.Whole();
   s.FromLane = ComboBoxFromLane->currentIndex() + 1;
   s.UpToLane = ComboBoxUpToLane->currentIndex() + 1;
 }
@@ -220,8 +215,12 @@ void TPageBatch::ReadSettings() {
 void TPageBatch::BitBtnStartClick() {
   if (runner_->Active()) return;
   if (run_.Configuration() == nullptr) return;
+  if (const std::string problem = DropSpeedField->Problem(); !problem.empty()) {
+    UserMessage(ReportKind::Error, "Error", problem);
+    return;
+  }
   ReadSettings();
-  if (!runner_->CanStart()) return;
+  if (!runner_->CanStart() || !runner_->ConfirmDetectorsOff()) return;
   BitBtnBatchStop->setVisible(true);
   BitBtnBatchStop->setFocus();
   BitBtnStart->setVisible(false);

@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class TypedField;
 class QPushButton;
 class QTableWidget;
 class KDConfig;
@@ -38,6 +39,8 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   }
   /// Called when a batch starts (the trajectory and contour windows hide).
   void SetBatchStarting(std::function<void()> starting) { starting_ = std::move(starting); }
+  /// The status bar: what the drop speed allows while its text is not acceptable.
+  void SetStatus(std::function<void(const std::string&)> status) { status_ = std::move(status); }
 
   /// The page is shown: the detector lists follow the configuration, the grid the number of runs.
   void ShowValues();
@@ -65,6 +68,10 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   QLabel* LabelBatchRun = nullptr;
   QLabel* LabelBatchTime = nullptr;
   QTableWidget* StringGridBatch = nullptr;
+  /// The drop speed [km/h]: a number in range, read whole.
+  TypedField* DropSpeedField = nullptr;
+  /// Beside Start: a batch with the detectors off cannot detect a breakdown.
+  QLabel* LabelDetectorsOff = nullptr;
 
  public slots:
   /// `typed` = the user typed into the field; without it only the grid is rebuilt.
@@ -86,11 +93,11 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   void ReadSettings();
   void ShowRow(int row);
   void AfterRun();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   RunController& run_;
   std::unique_ptr<BatchRunner> runner_;
   std::function<void()> starting_;
+  std::function<void(const std::string&)> status_;
   bool starting_active_ = false;
   bool resuming_ = false;
 };

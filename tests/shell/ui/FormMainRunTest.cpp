@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -68,7 +69,7 @@ class FormMainRun : public ::testing::Test {
   void SetStopTime(int seconds) {
     ShowPage("ItemSettings");
     settings->EditStopAt->setText(QString::number(seconds));
-    settings->EditStopAtChange(settings->EditStopAt->text());
+    QTest::keyClick(settings->EditStopAt, Qt::Key_Return);
     ShowPage("ItemRun");
   }
   void SetRedraw(int entry) {
