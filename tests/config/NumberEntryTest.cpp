@@ -41,8 +41,9 @@ TEST(NumberEntry, ReadsTheWholeTextOrRefusesIt) {
     const NumberEntry entry = ReadNumberEntry(c.text, c.range);
     EXPECT_EQ(entry.problem, c.problem);
     if (c.problem == NumberProblem::None || c.problem == NumberProblem::BelowMinimum ||
-        c.problem == NumberProblem::AboveMaximum)
+        c.problem == NumberProblem::AboveMaximum) {
       EXPECT_DOUBLE_EQ(entry.value, c.value);
+    }
   }
 }
 

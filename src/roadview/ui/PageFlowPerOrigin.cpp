@@ -82,6 +82,13 @@ class FlowCellDelegate : public QStyledItemDelegate {
   std::function<void(const std::string&)> status_;
 };
 
+// Delete takes a time column after the first; its tooltip says so while it cannot.
+void EnableDeleteButton(QPushButton* button, int column) {
+  button->setEnabled(column > 1);
+  button->setToolTip(column > 1 ? "Delete the current time column"
+                                : "Choose a cell of a time column after time 0");
+}
+
 QTableWidgetItem* FixedItem(const QString& text, const QPalette& palette) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -308,7 +315,7 @@ void TPageFlowPerOrigin::RebuildFlowPage() {
   ShowGrid(BuildFlowGrid(host_.config()));
   rebuilding_ = false;
   RedrawChart();
-  BitBtnDeletePoint->setEnabled(currentColumn_ > 1);
+  EnableDeleteButton(BitBtnDeletePoint, currentColumn_);
 }
 
 void TPageFlowPerOrigin::WriteBack(const FlowGrid& grid, const std::string& undoLabel) {
@@ -333,7 +340,7 @@ void TPageFlowPerOrigin::CellSelected(int row, int column) {
   if (row >= 1)
     host_.highlight(MakeRoadDrawFlags(RoadDrawKind::Origin, static_cast<std::uint32_t>(row)));
   RedrawChart();
-  BitBtnDeletePoint->setEnabled(column > 1);
+  EnableDeleteButton(BitBtnDeletePoint, column);
 }
 
 void TPageFlowPerOrigin::BitBtnAddPointClick() {
@@ -500,7 +507,7 @@ bool TPageFlowPerOrigin::eventFilter(QObject* watched, QEvent* event) {
     if (index.isValid() && mouse->button() == Qt::LeftButton) {
       currentColumn_ = index.column();
       currentRow_ = index.row();
-      BitBtnDeletePoint->setEnabled(currentColumn_ > 1);
+      EnableDeleteButton(BitBtnDeletePoint, currentColumn_);
       if (index.row() == 0 && index.column() > 1)
         OpenTimeEditor();
       else if (index.row() == 0 || index.column() == 0)

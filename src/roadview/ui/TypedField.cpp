@@ -26,6 +26,8 @@ TypedField::TypedField(QLineEdit* edit, std::string what, NumberRange range, Sta
 TypedField::TypedField(QComboBox* combo, std::string what, NumberRange range, Status status)
     : TypedField(combo->lineEdit(), std::move(what), std::move(range), std::move(status)) {
   framed_ = combo;
+  // The combo box has the focus and hands keys to its line edit directly: it is watched too.
+  combo->installEventFilter(this);
   combo->setInsertPolicy(QComboBox::NoInsert);
   edit_->setCompleter(nullptr);  // "9" must stay 9, not become 90 or 900
   connect(combo, &QComboBox::activated, this, [this] {
@@ -115,7 +117,7 @@ void TypedField::Mark(bool refused) {
 }
 
 bool TypedField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != edit_) return QObject::eventFilter(watched, event);
+  if (watched != edit_ && watched != framed_) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape) {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -437,7 +438,7 @@ TEST_F(TrafficPagesTest, CompositionDragStoresExactlyThePreviewedShare) {
   EXPECT_NEAR(ClassShare(Config(), 1, 0) * 100, shown, 1e-3);
   EXPECT_NEAR(ClassShare(Config(), 1, 1) * 100, 100 - shown, 1e-3);
   // The widths follow the stored shares at once: the next press finds the new border.
-  EXPECT_NEAR(bars->SegmentAt(1, 0)->width(), width * shown / 100, 2);
+  EXPECT_NEAR(bars->SegmentAt(1, 0)->width(), bars->Scale()->PanelWidth * shown / 100, 2);
   EXPECT_EQ(form->Undo().Top(), 0);
 }
 

@@ -174,6 +174,8 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
   field->setSelection(1, 1);  // "120": the 2 becomes a 0
   QTest::keyClick(field, Qt::Key_0);
   ASSERT_EQ(field->text(), "100");
+  EXPECT_EQ(Cell(0, 0, PP_SPEEDLIMIT), 120.0f);  // nothing while typing
+  QTest::keyClick(field, Qt::Key_Tab);           // the limit takes effect when editing ends
   for (int section : {0, 1}) {
     EXPECT_EQ(Cell(section, 0, PP_SPEEDLIMIT), 100.0f) << section;
     EXPECT_EQ(ModelValue(2, section), 100.0f) << section;
@@ -190,11 +192,13 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
 
 TEST_F(FormMainDovelSpeedLimitTest, TypedLimitOutsideTheModelsRangeStoresNothing) {
   const int stamp = Config().ChangeStamp();
-  // The model takes 1 .. 200 km/h; none of these texts (nor their prefixes) is one of them.
-  Type(page->EditSpeedLimit, "0");
-  Type(page->EditSpeedLimit, "-5");
-  Type(page->EditSpeedLimit, "x");
-  page->EditSpeedLimit->setText("250");
+  // The model takes 1 .. 200 km/h; none of these texts is one of them: each is refused whole.
+  for (const char* text : {"0", "-5", "x", "250", "1000", "12,5"}) {
+    SCOPED_TRACE(text);
+    Type(page->EditSpeedLimit, text);
+    QTest::keyClick(page->EditSpeedLimit, Qt::Key_Return);
+    EXPECT_EQ(page->EditSpeedLimit->text(), text);
+  }
   EXPECT_EQ(Config().ChangeStamp(), stamp);
   EXPECT_EQ(Cell(1, 0, PP_SPEEDLIMIT), 120.0f);
   EXPECT_EQ(ModelValue(2, 1), 120.0f);

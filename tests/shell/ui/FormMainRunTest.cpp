@@ -302,7 +302,7 @@ TEST_F(FormMainRun, SeedAndStopTimeFromTheSettingsPageReachTheRun) {
   auto setSeed = [this](const char* seed) {
     ShowPage("ItemSettings");
     settings->EditRandomSeed->setText(seed);
-    settings->EditRandomSeedChange(seed);
+    QTest::keyClick(settings->EditRandomSeed, Qt::Key_Return);
     ShowPage("ItemRun");
   };
   SetStopTime(100);
@@ -333,7 +333,7 @@ TEST_F(FormMainRun, SeedChangedWhilePausedRestartsTheRun) {
   ShowPage("ItemSettings");
   EXPECT_TRUE(form.RoadView()->ImageRoad()->TrafficVisible());  // the settings page shows it
   settings->EditRandomSeed->setText("77");
-  settings->EditRandomSeedChange("77");
+  QTest::keyClick(settings->EditRandomSeed, Qt::Key_Return);
   ShowPage("ItemRun");
   page->BitBtnStep->click();
   EXPECT_EQ(StepCount(), 1);

@@ -123,7 +123,7 @@ TEST_F(PageBatchInForm, DropSpeedIsReadWholeAndDetectorsOffAskBeforeStarting) {
   QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
   EXPECT_EQ(capture.OnlyText(),
             "drops below: \"60x\" is not a number; allowed is a whole number from 1 to 300 km/h");
-  EXPECT_EQ(Cell(0, 4), "");  // not started
+  EXPECT_TRUE(Cell(0, 2).trimmed().isEmpty());  // not started
   capture.Clear();
 
   QTest::keyClick(drop, Qt::Key_A, Qt::ControlModifier);
@@ -142,7 +142,7 @@ TEST_F(PageBatchInForm, DropSpeedIsReadWholeAndDetectorsOffAskBeforeStarting) {
   EXPECT_EQ(questions[0],
             "First detector output at 0: the detectors are off, so a batch cannot detect a "
             "breakdown.\r\nStart the batch anyway?");
-  EXPECT_EQ(Cell(0, 4), "");  // Cancel: nothing ran
+  EXPECT_TRUE(Cell(0, 2).trimmed().isEmpty());  // Cancel: nothing ran
   EXPECT_TRUE(capture.Empty());
 }
 

@@ -43,6 +43,7 @@ struct SettingsPage {
   static void Type(QLineEdit* edit, const QString& text, Qt::Key end = Qt::Key_Tab) {
     edit->setFocus();
     edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, end);
   }
@@ -106,7 +107,9 @@ TEST(PageSettingsFields, StoreATypedNumberOnceOrRefuseItWhole) {
     EXPECT_EQ(
         edit->parentWidget()->property("refused").toBool() || edit->property("refused").toBool(),
         !c.stored);
-    if (!c.stored) EXPECT_NE(s.status.find("allowed is a whole number from"), std::string::npos);
+    if (!c.stored) {
+      EXPECT_NE(s.status.find("allowed is a whole number from"), std::string::npos);
+    }
   }
 }
 
