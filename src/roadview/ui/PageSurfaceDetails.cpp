@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/ConfigValueRules.h"
 #include "config/DovelLink.h"
 #include "config/KDConfig.h"
 #include "roadview/ui/TypedField.h"
@@ -223,12 +224,18 @@ TPageSpeedLimit::TPageSpeedLimit(TrafficPageHost host, QWidget* parent)
   group->addAction(ItemOtherS);
   connect(ItemOtherS, &QAction::triggered, this, &TPageSpeedLimit::OtherClick);
 
-  SpeedLimitField = new TypedField(EditSpeedLimit, "Speed limit", NumberRange{1, 100, 0, "km/h"},
-                                   [this](const std::string& text) { host_.status(text); });
-  SpeedLimitField->SetCheck([this](const NumberEntry&) {
+  // The model's range is asked only when a typed limit is checked: the field itself takes any
+  // whole number of km/h that a lane may have.
+  SpeedLimitField =
+      new TypedField(EditSpeedLimit, "Speed limit", NumberRange{1, kMaxSpeedLimit, 0, "km/h"},
+                     [this](const std::string& text) { host_.status(text); });
+  SpeedLimitField->SetCheck([this](const NumberEntry& entry) {
     int low = 0;
     int high = 0;
-    return ModelRange(low, high) ? std::string() : std::string("the model gives no range");
+    if (!ModelRange(low, high)) return std::string("the model gives no range");
+    if (entry.Whole() < low || entry.Whole() > high)
+      return "the model takes " + std::to_string(low) + " to " + std::to_string(high) + " km/h";
+    return std::string();
   });
   SpeedLimitField->SetCommit([this](const NumberEntry& entry) {
     ApplySpeedLimit(entry.Whole());
@@ -269,10 +276,6 @@ bool TPageSpeedLimit::RoadContextMenu(QPoint screen) {
 
 void TPageSpeedLimit::ShowSpeedLimit(int limit) {
   FillingScope filling(filling_);
-  int low = 1;
-  int high = 100;
-  ModelRange(low, high);
-  SpeedLimitField->SetRange({static_cast<double>(low), static_cast<double>(high), 0, "km/h"});
   SpeedLimitField->Show(limit);
 }
 
