@@ -1,18 +1,36 @@
-// The exported C calls of libudov: one model per process, as the program expects.
+// The exported C calls of libudov. Every call works on the calling thread's model state: the
+// process's own, or one the program made with Udov_new_model and chose with Udov_use_model, so
+// that several runs can go on side by side, one per thread. Nothing else is kept globally.
 #include <cstring>
 #include <string>
 
 #include "UdovModel.h"
 
+struct UdovModelState {
+  udov::Model model;
+  UdovErrorHandler handler = nullptr;
+  std::string testFile;  // remembered for a test log; this model writes none
+
+  UdovModelState() {
+    model.SetMessageSink([this](int severity, const std::string& text, float time) {
+      if (handler) handler(severity, text.c_str(), time);
+    });
+  }
+  UdovModelState(const UdovModelState&) = delete;
+  UdovModelState& operator=(const UdovModelState&) = delete;
+};
+
 namespace {
 
-udov::Model& TheModel() {
-  static udov::Model model;
-  return model;
+UdovModelState& ProcessState() {
+  static UdovModelState state;
+  return state;
 }
 
-UdovErrorHandler handler = nullptr;
-std::string testFile;
+thread_local UdovModelState* threadState = nullptr;
+
+UdovModelState& State() { return threadState ? *threadState : ProcessState(); }
+udov::Model& TheModel() { return State().model; }
 
 void CopyText(char* buffer, int16_t capacity, const char* text) {
   if (!buffer || capacity < 1) return;
@@ -21,7 +39,7 @@ void CopyText(char* buffer, int16_t capacity, const char* text) {
 }
 
 void Send(int severity, const std::string& text, float time) {
-  if (handler) handler(severity, text.c_str(), time);
+  if (State().handler) State().handler(severity, text.c_str(), time);
 }
 
 }  // namespace
@@ -82,7 +100,8 @@ int32_t Set_param_value(int32_t paramClass, int32_t paramId, int32_t indexCount,
   if (!def) return UDOV_NO_PARAMETER;
   if (!value || indexCount < 0 || indexCount > 3) return UDOV_BAD_INDEX;
   int result = udov::StoreValue(TheModel().Config(), *def, indexCount, indices, value);
-  if (result == UDOV_OK) TheModel().ConfigChanged();
+  // A new seed takes effect at the next reset; the prepared run stays ready.
+  if (result == UDOV_OK && !(paramClass == 1 && paramId == 1)) TheModel().ConfigChanged();
   return result;
 }
 
@@ -104,15 +123,10 @@ int32_t Write_config(const char* fileName) {
 
 void Reset_simulation(void) { TheModel().Reset(); }
 
-void Set_errorhandler(UdovErrorHandler h) {
-  handler = h;
-  TheModel().SetMessageSink(
-      [](int severity, const std::string& text, float time) { Send(severity, text, time); });
-}
+void Set_errorhandler(UdovErrorHandler h) { State().handler = h; }
 
 int32_t Open_test_file(const char* path) {
-  // Remembered for a test log; this model writes none.
-  testFile = path ? path : "";
+  State().testFile = path ? path : "";
   return 0;
 }
 
@@ -124,5 +138,26 @@ int32_t Simulate_step(int32_t* steps) {
 void After_step(int32_t) { TheModel().AfterStep(); }
 
 void After_step_detectors(int32_t) { TheModel().AfterStepDetectors(); }
+
+UdovModelState* Udov_new_model(void) {
+  const UdovModelState& from = State();
+  auto* state = new UdovModelState;
+  state->model.Config() = from.model.Config();
+  state->model.SetFolder(from.model.Folder());
+  state->handler = from.handler;
+  state->testFile = from.testFile;
+  return state;
+}
+
+void Udov_delete_model(UdovModelState* state) {
+  if (!state || state == threadState || state == &ProcessState()) return;
+  delete state;
+}
+
+UdovModelState* Udov_use_model(UdovModelState* state) {
+  UdovModelState* before = threadState ? threadState : &ProcessState();
+  threadState = state == &ProcessState() ? nullptr : state;
+  return before;
+}
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +20,9 @@ namespace udov {
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+// Version 2 ends with the end line; version 1 files, which have none, still read.
+constexpr int kFormatVersion = 2;
+constexpr const char* kEndLine = "end";
 constexpr const char* kMagic = "UDOV";
 constexpr size_t kMaxLine = 4096;
 
@@ -120,6 +123,8 @@ std::string Serialise(const ConfigData& source) {
   out += "\n";
   for (const ParamDef* def : ConfigParams())
     if (def->cls == 6) out += ValueLine(c, *def, {});
+  // A file cut short lacks it: the reader refuses such a file instead of reading half of it.
+  out += std::string(kEndLine) + "\n";
   return out;
 }
 
@@ -189,6 +194,11 @@ std::string ApplyLine(ConfigData& c, const std::string& line) {
   } else {
     long long whole = 0;
     if (!ParseInt(token, whole)) return "bad whole number \"" + token + "\"";
+    // The road's own checks, worded as the program words them.
+    if (def->cls == 2 && def->id == 1 && (whole < def->minimum || whole > def->maximum))
+      return "bad number of links (" + std::to_string(whole) + ")";
+    if (def->cls == 2 && def->id == 3 && (whole < def->minimum || whole > def->maximum))
+      return "Link " + Num(indices[0]) + ": bad length (" + std::to_string(whole) + ")";
     if (def->type == UDOV_TYPE_INTEGER) {
       if (whole < INT32_MIN || whole > INT32_MAX) return Describe(UDOV_BAD_VALUE, *def);
       int32_t value = static_cast<int32_t>(whole);
@@ -204,15 +214,51 @@ std::string ApplyLine(ConfigData& c, const std::string& line) {
 
 }  // namespace
 
-bool ParseDov(std::istream& in, const std::string& name, ConfigData& result, std::string& error) {
+namespace {
+
+// Every detector lies within its link (its offset from the link's end at most the link's
+// length) and strictly inside the road, and no two stand at one place; the line of the first
+// that does not, or 0.
+int BadDetector(const ConfigData& c, const std::vector<std::vector<int>>& lines, std::string& why) {
+  std::vector<uint64_t> positions;
+  uint64_t total = 0;
+  for (int q = 0; q < c.links; q++) total += c.link[q].length;
+  uint64_t end = 0;
+  for (int q = 0; q < c.links; q++) {
+    const LinkData& link = c.link[q];
+    end += link.length;
+    for (int k = 0; k < link.detectors && k < kMaxDetectors; k++) {
+      const uint32_t offset = link.detectorOffset[k];
+      const bool bad =
+          offset > link.length || offset >= end || end - offset >= total ||
+          std::find(positions.begin(), positions.end(), end - offset) != positions.end();
+      if (bad) {
+        why = "Link " + Num(q + 1) + ": bad detector " + Num(k + 1);
+        return lines[q][k];
+      }
+      positions.push_back(end - offset);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ParseDov(std::istream& in, const std::string& name, ConfigData& result, std::string& error,
+              std::string* warning) {
   ConfigData c;
   std::string line;
   int number = 0;
-  bool header = false;
+  long long version = 0;
+  bool ended = false;
+  // The line that placed each detector (its offset, else its link's count).
+  std::vector<std::vector<int>> detectorLines(kMaxLinks, std::vector<int>(kMaxDetectors, 0));
   auto fail = [&](const std::string& why) {
     error = name + "(" + Num(number) + "): " + why;
     return false;
   };
+  const std::string notUdov =
+      "not a udov configuration file (first line must be \"UDOV " + Num(kFormatVersion) + "\")";
   while (std::getline(in, line)) {
     number++;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -221,26 +267,57 @@ bool ParseDov(std::istream& in, const std::string& name, ConfigData& result, std
       return fail("bad character in line");
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
-    if (!header) {
+    if (ended) return fail("text after the end line");
+    if (version == 0) {
       std::istringstream head(line);
-      std::string magic, version, extra;
-      head >> magic >> version;
+      std::string magic, text, extra;
+      head >> magic >> text;
       long long v = 0;
-      if (magic != kMagic || !ParseInt(version, v) || (head >> extra))
-        return fail("not a udov configuration file (first line must be \"UDOV 1\")");
-      if (v != kFormatVersion)
-        return fail("format version " + version + " is not supported (this library reads 1)");
-      header = true;
+      if (magic != kMagic || !ParseInt(text, v) || (head >> extra)) return fail(notUdov);
+      if (v < 1 || v > kFormatVersion)
+        return fail("format version " + text + " is not supported (this library reads 1 and " +
+                    Num(kFormatVersion) + ")");
+      version = v;
       continue;
     }
-    std::string why = ApplyLine(c, line.substr(first));
+    const std::string content = line.substr(first);
+    if (version >= 2 && content.find_last_not_of(" \t") + 1 == std::strlen(kEndLine) &&
+        content.compare(0, std::strlen(kEndLine), kEndLine) == 0) {
+      ended = true;
+      continue;
+    }
+    std::string why = ApplyLine(c, content);
     if (!why.empty()) return fail(why);
+    std::istringstream fields(content);
+    std::string key;
+    long long q = 0, k = 0;
+    fields >> key;
+    if (key == "detectors" && (fields >> q) && q >= 1 && q <= kMaxLinks)
+      for (int& at : detectorLines[q - 1]) at = number;
+    if (key == "detectoroffset" && (fields >> q >> k) && q >= 1 && q <= kMaxLinks && k >= 1 &&
+        k <= kMaxDetectors)
+      detectorLines[q - 1][k - 1] = number;
   }
   if (in.bad()) return fail("read error");
-  if (!header) {
+  if (version == 0) {
     number = 1;
-    return fail("not a udov configuration file (first line must be \"UDOV 1\")");
+    return fail(notUdov);
   }
+  if (version >= 2 && !ended) {
+    number++;
+    return fail("the file ends before its end line \"" + std::string(kEndLine) +
+                "\": it was cut short");
+  }
+  std::string why;
+  if (int at = BadDetector(c, detectorLines, why)) {
+    number = at;
+    return fail(why);
+  }
+  if (version < 2 && warning)
+    *warning = name + ": format version " + Num(static_cast<int32_t>(version)) +
+               " has no end line, so a file cut short cannot be told from a whole one; it is "
+               "saved in version " +
+               Num(kFormatVersion);
   result = c;
   return true;
 }
@@ -259,8 +336,10 @@ bool Model::ReadFile(const std::string& fileName, std::string& error) {
     return false;
   }
   ConfigData read;
-  if (!ParseDov(in, fileName, read, error)) return false;
+  std::string warning;
+  if (!ParseDov(in, fileName, read, error, &warning)) return false;
   config_ = read;
+  if (!warning.empty()) Report(3, warning, false);
   size_t slash = fileName.rfind('/');
   folder_ = slash == std::string::npos ? std::string() : fileName.substr(0, slash);
   ConfigChanged();

@@ -12,7 +12,7 @@
 
 namespace udov {
 
-constexpr int kMaxLinks = 32;
+constexpr int kMaxLinks = 19;
 constexpr int kMaxLanes = 6;       // lane 1 is the rightmost
 constexpr int kWidthSlots = 12;    // lane width slots: lane + the link's lane offset
 constexpr int kMaxDetectors = 10;  // per link
@@ -55,6 +55,7 @@ enum VehicleParam {
   kKeepRightBias = 11,     // MOBIL bias towards the right lane [m/s^2]
   kMaxDeceleration = 12,   // physical limit [m/s^2]
   kIccShare = 13,          // share of vehicles with ICC equipment
+  kSpecificPower = 14,     // engine power per mass [W/kg], 0 = not limited by power
 };
 
 // Driver type parameters (class 4, id = index + 2).
@@ -179,6 +180,9 @@ class Model {
   ConfigData& Config() { return config_; }
   const ConfigData& Config() const { return config_; }
   void SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+  /// The folder relative injection file names start in (that of the last .dov read).
+  const std::string& Folder() const { return folder_; }
+  void SetFolder(const std::string& folder) { folder_ = folder; }
   /// A configuration change: the next Prepare reports its problems afresh.
   void ConfigChanged() {
     prepared_ = false;
@@ -227,10 +231,23 @@ class Model {
   bool TryEnter(int type, int driver, int lane, float speed, float desiredSpeed);
   void MakeVehicle(Vehicle& v, int type, int driver);
   void PickTypes(int& type, int& driver);
-  int PickLane(int type, bool icc);
+  int PickLane(int type);
   bool LaneExists(int lane, float x) const;
+  /// Whether `v` may drive in `lane` of `link` (1-based): the lane is there and, when it is an
+  /// ICC lane, the vehicle is ICC-equipped.
+  bool LaneOpen(const Vehicle& v, int link, int lane) const;
   bool LaneAllowed(const Vehicle& v, int lane, float x) const;
-  float LaneEnd(int lane, float x) const;  // where the lane ends ahead of x, or a huge value
+  /// Where `lane` ends for `v` ahead of x (it is not there or closed to it), or a huge value.
+  float LaneEnd(const Vehicle& v, int lane, float x) const;
+  /// Whether `v`, braking at its maximum deceleration, stops at least the safety margin
+  /// (`margin`) behind an obstacle whose rear is at `rear` moving at `speed` that brakes at
+  /// `brake` (0: stands).
+  bool StopsBefore(const Vehicle& v, float rear, float speed, float brake, float margin) const;
+  /// The highest acceleration this step that keeps `v` able to stop behind an obstacle whose
+  /// rear will be at `rear` after the step, moving at `speed` and able to brake at `brake`.
+  float SafeAcceleration(const Vehicle& v, float dt, float rear, float speed, float brake) const;
+  /// Position and speed of `v` after a step of `dt` at its acceleration.
+  static void Advance(const Vehicle& v, float dt, float& x, float& speed);
   float Acceleration(const Vehicle& v, int lane, const Vehicle* leader) const;
   void BuildLanes();
   int LeaderIndex(int lane, float x, int self) const;
@@ -264,8 +281,10 @@ class Model {
   std::string folder_;  // of the last .dov read: relative injection file names start there
 };
 
-/// Reads .dov text into `result` (untouched on failure; `error` is "name(line): why").
-bool ParseDov(std::istream& in, const std::string& name, ConfigData& result, std::string& error);
+/// Reads .dov text into `result` (untouched on failure; `error` is "name(line): why"). A file of
+/// the old version 1, which has no end line, reads with a `warning` naming the file.
+bool ParseDov(std::istream& in, const std::string& name, ConfigData& result, std::string& error,
+              std::string* warning = nullptr);
 /// The .dov text of `config`.
 std::string SerialiseDov(const ConfigData& config);
 /// Writes `text` through a temporary file renamed into place; refuses to replace what is not

@@ -120,7 +120,10 @@ const ParamDef kParams[] = {
      "Hardest braking the vehicle can do [m/s2]", "%.1f m/s2"},
     {3, 16, UDOV_TYPE_REAL, 1, 0, 1, 0.05f, "iccshare", "ICC equipment rate",
      "Share of the vehicles of this type with an intelligent cruise control", "%.2f"},
-    SPARE(3, 17, "vehicle14"),
+    {3, 17, UDOV_TYPE_REAL, 1, 0, 100, 0.5f, "specificpower", "Specific power",
+     "Engine power per vehicle mass; limits the acceleration at speed and on grades, 0 = no "
+     "limit [W/kg]",
+     "%.1f W/kg"},
     SPARE(3, 18, "vehicle15"),
     SPARE(3, 19, "vehicle16"),
     SPARE(3, 20, "vehicle17"),
@@ -204,7 +207,9 @@ const ParamDef kParams[] = {
 #undef SPARE
 
 bool InRange(const ParamDef& def, double value) {
-  // Values computed by the program may miss a bound by a rounding step.
+  // Real values computed by the program may miss a bound by a rounding step; whole numbers
+  // have no such excuse.
+  if (def.type != UDOV_TYPE_REAL) return value >= def.minimum && value <= def.maximum;
   double slack = 1e-5 * (std::fabs(def.maximum) + std::fabs(def.minimum) + 1);
   return value >= def.minimum - slack && value <= def.maximum + slack;
 }
@@ -233,10 +238,12 @@ ConfigData::ConfigData() {
   general[kSimulationTime] = 60;
   general[kTimeStep] = 0.5f;
   // Type 1 a passenger car, type 2 a truck; the other rows are the car's values.
-  const float car[kVehicleParams] = {4.5f, 120,  3,    1.5f, 2,    1.2f, 2,
-                                     4,    0.3f, 0.2f, 4,    0.2f, 9,    0.3f};
-  const float truck[kVehicleParams] = {12, 85,   1,    0.8f, 1.5f, 1.6f, 3,
-                                       4,  0.2f, 0.2f, 3,    0.3f, 7,    0};
+  // The lane change threshold lies below the keep-right bias, so that drivers return to the
+  // right lane on a free road.
+  const float car[kVehicleParams] = {4.5f, 120,  3, 1.5f, 2, 1.2f, 2, 4,
+                                     0.3f, 0.1f, 4, 0.2f, 9, 0.3f, 0};
+  const float truck[kVehicleParams] = {12,   85,   1, 0.8f, 1.5f, 1.6f, 3, 4,
+                                       0.2f, 0.1f, 3, 0.3f, 7,    0,    7};
   for (int t = 0; t < kMaxTypes; t++) {
     const float* row = t == 1 ? truck : car;
     for (int p = 0; p < kVehicleParams; p++) vehicle[t][p] = row[p];

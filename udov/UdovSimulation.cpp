@@ -17,6 +17,11 @@
 //   A. Kesting, M. Treiber, D. Helbing, "General lane-changing model MOBIL for car-following
 //   models", Transportation Research Record 1999, 86-94 (2007),
 // with its safety criterion (b_safe), politeness p, threshold and a bias towards the right lane.
+// Whatever these give, a driver stays able to stop behind his leader should it brake as hard as
+// it can (the safe speed of P. G. Gipps, "A behavioural car-following model for computer
+// simulation", Transportation Research B 15, 105-111 (1981)), and a vehicle type's specific
+// power limits its acceleration to P / (m v) less the grade's share. docs/udov-format.md
+// writes out every equation.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +38,7 @@ constexpr float kGravity = 9.81f;     // [m/s^2]
 constexpr float kHorizon = 1000.0f;   // lane ends farther away are not seen [m]
 constexpr float kLaneEndPush = 3.0f;  // strongest wish to leave an ending lane [m/s^2]
 constexpr float kSmall = 0.01f;
+constexpr float kSafetyMargin = 0.5f;  // least gap a driver keeps to a leader's stopping point [m]
 
 float Idm(float v, float v0, float T, float s0, float a, float b, float delta, bool hasLeader,
           float s, float dv) {
@@ -61,6 +67,17 @@ float Cah(float v, float vl, float al, float a, float s) {
 }  // namespace
 
 Model::Model() : lanes_(kMaxLanes) {}
+
+// The ballistic update of one step: a vehicle that would reverse stops within the step.
+void Model::Advance(const Vehicle& v, float dt, float& x, float& speed) {
+  if (v.v + v.a * dt < 0) {
+    x = v.x - 0.5f * v.v * v.v / v.a;
+    speed = 0;
+  } else {
+    x = v.x + v.v * dt + 0.5f * v.a * dt * dt;
+    speed = v.v + v.a * dt;
+  }
+}
 
 void Model::Report(int severity, const std::string& text, bool withTime) const {
   if (sink_) sink_(severity, text, withTime ? static_cast<float>(time_) : -1.0f);
@@ -92,21 +109,50 @@ bool Model::LaneExists(int lane, float x) const {
   return lane >= 1 && lane <= config_.link[LinkAt(x) - 1].lanes;
 }
 
-float Model::LaneEnd(int lane, float x) const {
+bool Model::LaneOpen(const Vehicle& v, int link, int lane) const {
+  const LinkData& data = config_.link[link - 1];
+  // ICC lanes carry only ICC-equipped vehicles.
+  return lane >= 1 && lane <= data.lanes && (v.iccEquipped || data.laneType[lane - 1] != 2);
+}
+
+float Model::LaneEnd(const Vehicle& v, int lane, float x) const {
   float start = 0;
   int q = LinkAt(x, &start);
   for (; q < config_.links; q++) {
     start += config_.link[q - 1].length;
     if (start - x > kHorizon) break;
-    if (config_.link[q].lanes < lane) return start;
+    if (!LaneOpen(v, q + 1, lane)) return start;
   }
   return 1e9f;
 }
 
 bool Model::LaneAllowed(const Vehicle& v, int lane, float x) const {
-  if (!LaneExists(lane, x)) return false;
+  if (!LaneOpen(v, LinkAt(x), lane)) return false;
   // Not into a lane that ends before the vehicle could stop in it.
-  return LaneEnd(lane, x) - x > 2 * v.s0 + v.v * v.T;
+  const float end = LaneEnd(v, lane, x);
+  return end - x > 2 * v.s0 + v.v * v.T && StopsBefore(v, end, 0, 0, 0);
+}
+
+bool Model::StopsBefore(const Vehicle& v, float rear, float speed, float brake,
+                        float margin) const {
+  const float own = v.v * v.v / (2 * v.bMax);
+  const float other = brake > 0 ? speed * speed / (2 * brake) : 0;
+  return v.x + own <= rear + other - margin;
+}
+
+float Model::SafeAcceleration(const Vehicle& v, float dt, float rear, float speed,
+                              float brake) const {
+  // The distance left for this step's move and the stop after it: the obstacle's rear after
+  // this step plus its stopping distance at `brake`, less the safety margin.
+  const float room = rear + (brake > 0 ? speed * speed / (2 * brake) : 0) - kSafetyMargin - v.x;
+  const float B = v.bMax;
+  // The ballistic move dt (v + v') / 2 and the stop v'^2 / (2 B) must fit into `room`.
+  const float disc = B * B * dt * dt / 4 + 2 * B * room - B * v.v * dt;
+  const float next = disc > 0 ? -B * dt / 2 + std::sqrt(disc) : -1;
+  if (next >= 0) return (next - v.v) / dt;
+  // Not even a stop at the end of the step fits: stop within the room that is left.
+  if (v.v <= 0) return 0;
+  return -v.v * v.v / (2 * std::max(room, kSmall));
 }
 
 // The vehicle's acceleration in `lane` behind `leader` (none = free road), with the road's
@@ -119,21 +165,16 @@ float Model::Acceleration(const Vehicle& v, int lane, const Vehicle* leader) con
   const float headWind =
       link.detail[kWindSpeed] * std::cos(link.detail[kWindAngle] * 3.14159265f / 180.0f);
   const float grip = link.detail[kBottom];
-  float v0 = std::min(v.v0, link.speedLimit / 3.6f * config_.driver[v.driver][kLimitFactor]);
-  float T = v.T;
-  float a = v.aMax * grip;
-  float b = v.b * grip;
-  const bool icc = v.iccOn;
-  if (icc) {
-    v0 = link.detail[kIccSpeed] / 3.6f;
-    T = link.detail[kIccTau];
-    a = config_.icc[kIccAcceleration] * grip;
-    b = config_.icc[kIccDeceleration] * grip;
-  }
-  v0 = std::max(1.0f, v0 * widthFactor);
+  const float grade = link.detail[kSlope] / 100.0f;
   // A grade and a head wind take part of the engine's force.
-  a = std::max(0.1f * a, a - kGravity * link.detail[kSlope] / 100.0f -
-                             0.001f * headWind * std::fabs(headWind));
+  auto uphill = [&](float a) {
+    return std::max(0.1f * a, a - kGravity * grade - 0.001f * headWind * std::fabs(headWind));
+  };
+  // The driver's own desired speed, kept below the link's speed limit times the limit factor.
+  const float ownV0 = std::max(
+      1.0f, std::min(v.v0, link.speedLimit / 3.6f * config_.driver[v.driver][kLimitFactor]) *
+                widthFactor);
+  const float a = uphill(v.aMax * grip), b = v.b * grip;
 
   bool hasLeader = leader != nullptr;
   float s = 0, vl = 0, al = 0;
@@ -142,23 +183,42 @@ float Model::Acceleration(const Vehicle& v, int lane, const Vehicle* leader) con
     vl = leader->v;
     al = leader->a;
   }
-  const float end = LaneEnd(lane, v.x);
+  const float end = LaneEnd(v, lane, v.x);
+  bool laneEnd = false;
   if (end - v.x < kHorizon && (!hasLeader || end - v.x < s)) {
-    hasLeader = true;  // the end of the lane stands like a stopped vehicle
+    hasLeader = laneEnd = true;  // the end of the lane stands like a stopped vehicle
     s = end - v.x;
     vl = 0;
     al = 0;
   }
-  if (icc && hasLeader && s > link.detail[kPrewarn] && leader && end - v.x >= kHorizon)
-    hasLeader = false;  // beyond the sensor's range
-  float acc = Idm(v.v, v0, T, v.s0, a, b, v.delta, hasLeader, s, v.v - vl);
-  if (icc && hasLeader) {
-    float cah = Cah(v.v, vl, al, a, s);
-    if (acc < cah) {
-      float c = config_.icc[kIccCoolness];
-      acc = (1 - c) * acc + c * (cah + b * std::tanh((acc - cah) / b));
+  float acc = 0;
+  if (!v.iccOn) {
+    acc = Idm(v.v, ownV0, v.T, v.s0, a, b, v.delta, hasLeader, s, v.v - vl);
+  } else {
+    // The cruise control never drives faster than the driver would: its set speed is the
+    // link's reference speed, at most the driver's desired speed under the limit.
+    const float iccV0 =
+        std::max(1.0f, std::min(link.detail[kIccSpeed] / 3.6f * widthFactor, ownV0));
+    const float iccA = uphill(config_.icc[kIccAcceleration] * grip);
+    const float iccB = config_.icc[kIccDeceleration] * grip;
+    // Its sensor sees leaders within the pre-warning distance; lane ends are on its map.
+    const bool seen = hasLeader && (laneEnd || s <= link.detail[kPrewarn]);
+    acc = Idm(v.v, iccV0, link.detail[kIccTau], v.s0, iccA, iccB, v.delta, seen, s, v.v - vl);
+    if (seen) {
+      float cah = Cah(v.v, vl, al, iccA, s);
+      if (acc < cah) {
+        float c = config_.icc[kIccCoolness];
+        acc = (1 - c) * acc + c * (cah + iccB * std::tanh((acc - cah) / iccB));
+      }
+    } else if (hasLeader) {
+      // A leader beyond the sensor's range: the driver, who sees it, takes over when he would
+      // brake.
+      acc = std::min(acc, Idm(v.v, ownV0, v.T, v.s0, a, b, v.delta, true, s, v.v - vl));
     }
   }
+  // The engine's power limits the acceleration at speed: P / (m v) less the grade's share.
+  const float power = config_.vehicle[v.type][kSpecificPower];
+  if (power > 0) acc = std::min(acc, power / std::max(v.v, 1.0f) - kGravity * grade);
   return std::max(acc, -v.bMax);
 }
 
@@ -217,7 +277,7 @@ void Model::PickTypes(int& type, int& driver) {
     }
 }
 
-int Model::PickLane(int type, bool) {
+int Model::PickLane(int type) {
   const int n = config_.link[0].lanes;
   if (n == 1) return 1;
   const float* share = config_.vehicleDist[type];
@@ -273,6 +333,14 @@ bool Model::TryEnter(int type, int driver, int lane, float speed, float desiredS
   Vehicle v;
   MakeVehicle(v, type, driver);
   if (desiredSpeed > 0) v.v0 = desiredSpeed / 3.6f;
+  // A lane closed to the vehicle (an ICC lane) gives the nearest open one, the right first.
+  for (int d = 0; !LaneOpen(v, 1, lane); d++) {
+    if (d > kMaxLanes) return true;  // no lane for it: it never enters (reported by Prepare)
+    if (LaneOpen(v, 1, lane - d))
+      lane -= d;
+    else if (LaneOpen(v, 1, lane + d))
+      lane += d;
+  }
   v.lane = v.fromLane = lane;
   v.x = 0;
   v.v = speed > 0 ? speed / 3.6f : v.v0 * config_.general[kEntrySpeedFactor];
@@ -281,9 +349,14 @@ bool Model::TryEnter(int type, int driver, int lane, float speed, float desiredS
     const Vehicle& leader = vehicles_[last];
     float gap = leader.x - leader.length;
     if (gap < v.s0 + 1) return false;
-    // Enter no faster than the IDM's braking at the comfortable deceleration allows.
-    if (Acceleration(v, lane, &leader) < -v.b) v.v = std::min(v.v, leader.v);
-    if (Acceleration(v, lane, &leader) < -v.b) return false;
+    // Enter no faster than the IDM's braking at the comfortable deceleration allows, and
+    // able to stop behind the leader.
+    auto fits = [&] {
+      return Acceleration(v, lane, &leader) >= -v.b &&
+             StopsBefore(v, gap, leader.v, leader.bMax, kSafetyMargin);
+    };
+    if (!fits()) v.v = std::min(v.v, leader.v);
+    if (!fits()) return false;
   }
   v.number = nextNumber_++;
   vehicles_.push_back(v);
@@ -298,7 +371,7 @@ void Model::Generate() {
       const Injection& in = injections_[nextInjection_];
       int type = 0, driver = 0;
       PickTypes(type, driver);
-      int lane = in.lane >= 1 ? in.lane : PickLane(type, false);
+      int lane = in.lane >= 1 ? in.lane : PickLane(type);
       if (!TryEnter(type, driver, lane, in.speed, in.desiredSpeed)) break;  // waits for room
       nextInjection_++;
     }
@@ -312,7 +385,7 @@ void Model::Generate() {
   while (queued_ > 0) {
     int type = 0, driver = 0;
     PickTypes(type, driver);
-    if (!TryEnter(type, driver, PickLane(type, false), 0, 0)) break;
+    if (!TryEnter(type, driver, PickLane(type), 0, 0)) break;
     queued_--;
   }
 }
@@ -329,7 +402,7 @@ void Model::ChangeLanes() {
     const Vehicle* lead = leader >= 0 ? &vehicles_[leader] : nullptr;
     float aMe = Acceleration(me, me.lane, lead);
     int oldFollower = FollowerIndex(me.lane, me.x, i);
-    float ownEnd = LaneEnd(me.lane, me.x) - me.x;
+    float ownEnd = LaneEnd(me, me.lane, me.x) - me.x;
     float best = me.threshold * link.detail[kCrossPoint];
     int bestLane = 0;
     for (int dir : {-1, 1}) {
@@ -339,10 +412,15 @@ void Model::ChangeLanes() {
       int nf = FollowerIndex(target, me.x, i);
       const Vehicle* newLead = nl >= 0 ? &vehicles_[nl] : nullptr;
       float incentive = Acceleration(me, target, newLead) - aMe;
-      bool safe = !newLead || newLead->x - newLead->length - me.x > 0.5f;
+      // Safe: room beside the neighbours, and each able to stop behind the one ahead.
+      bool safe = !newLead || (newLead->x - newLead->length - me.x > 0.5f &&
+                               StopsBefore(me, newLead->x - newLead->length, newLead->v,
+                                           newLead->bMax, kSafetyMargin));
       if (nf >= 0) {
         const Vehicle& f = vehicles_[nf];
-        if (me.x - me.length - f.x < 0.5f) safe = false;
+        if (me.x - me.length - f.x < 0.5f ||
+            !StopsBefore(f, me.x - me.length, me.v, me.bMax, kSafetyMargin))
+          safe = false;
         float after = Acceleration(f, target, &me);
         if (after < -me.bSafe) safe = false;
         incentive += me.politeness * (after - Acceleration(f, target, newLead));
@@ -356,7 +434,7 @@ void Model::ChangeLanes() {
       }
       incentive += dir < 0 ? me.bias : -me.bias;
       if (ownEnd < anticipation) incentive += kLaneEndPush * (1 - ownEnd / anticipation);
-      float targetEnd = LaneEnd(target, me.x) - me.x;
+      float targetEnd = LaneEnd(me, target, me.x) - me.x;
       if (targetEnd < anticipation && ownEnd >= anticipation)
         incentive -= kLaneEndPush * (1 - targetEnd / anticipation);
       if (me.iccEquipped) {
@@ -400,19 +478,22 @@ void Model::Move() {
                  (link.laneType[me.lane - 1] == 2 || config_.icc[kIccAnyLane] != 0);
       const Vehicle* leader = k > 0 ? &vehicles_[list[k - 1]] : nullptr;
       me.a = Acceleration(me, me.lane, leader);
+      // Whatever the model wants, the driver stays able to stop behind the leader (should it
+      // brake as hard as it can from the end of this step on) and before the end of the lane.
+      if (leader) {
+        float x = 0, v = 0;
+        Advance(*leader, dt, x, v);
+        me.a = std::min(me.a, SafeAcceleration(me, dt, x - leader->length, v, leader->bMax));
+      }
+      const float end = LaneEnd(me, me.lane, me.x);
+      if (end - me.x < kHorizon) me.a = std::min(me.a, SafeAcceleration(me, dt, end, 0, 0));
       me.activeBraking = me.a < -(me.iccOn ? config_.icc[kIccDeceleration] : me.b);
     }
   }
   const float length = RoadLength();
   for (Vehicle& me : vehicles_) {
     const float old = me.x;
-    if (me.v + me.a * dt < 0) {
-      me.x -= 0.5f * me.v * me.v / me.a;  // stops within the step
-      me.v = 0;
-    } else {
-      me.x += me.v * dt + 0.5f * me.a * dt * dt;
-      me.v += me.a * dt;
-    }
+    Advance(me, dt, me.x, me.v);
     me.changeLeft = std::max(0.0f, me.changeLeft - dt);
     me.cooldown = std::max(0.0f, me.cooldown - dt);
     // Detectors the front passed in this step.
@@ -509,6 +590,20 @@ bool Model::Prepare() {
   }
   lastPrepareError_.clear();
   prepared_ = true;
+  // Vehicles without ICC equipment stop before a link that has only ICC lanes.
+  bool unequipped = false;
+  for (int v = 0; v < config_.vehicleTypes; v++)
+    for (int d = 0; d < config_.driverTypes; d++)
+      unequipped |= config_.frequency[v][d] > 0 && config_.vehicle[v][kIccShare] < 1;
+  for (int q = 1; q <= config_.links && unequipped; q++) {
+    const LinkData& link = config_.link[q - 1];
+    if (std::count(link.laneType, link.laneType + link.lanes, 2) < link.lanes) continue;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "link %d has only ICC lanes: vehicles without ICC equipment cannot pass it", q);
+    Report(3, text, false);
+    break;
+  }
   char text[256];
   if (config_.useInjection)
     std::snprintf(text, sizeof text, "ready: %d links, %.0f m, %zu vehicles from \"%s\"",

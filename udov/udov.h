@@ -67,6 +67,19 @@ UDOV_API int32_t Write_config(const char* fileName); /* 0 = written */
 UDOV_API void After_step(int32_t zero);
 UDOV_API void After_step_detectors(int32_t zero);
 
+/* Model states. Every call above works on the calling thread's model state: at first the
+   process's own. A program that runs several models side by side, one per thread, makes a state
+   for each and chooses it on its thread; each state has its own configuration, vehicles,
+   detectors, random generator and handler. */
+typedef struct UdovModelState UdovModelState;
+/* A new state with a copy of the calling thread's configuration and handler, and no run. */
+UDOV_API UdovModelState* Udov_new_model(void);
+/* Deletes a state made by Udov_new_model that no thread uses any more. */
+UDOV_API void Udov_delete_model(UdovModelState* state);
+/* Makes `state` the calling thread's model state (null: the process's own); returns the state
+   the thread used before. */
+UDOV_API UdovModelState* Udov_use_model(UdovModelState* state);
+
 #ifdef __cplusplus
 }
 #endif

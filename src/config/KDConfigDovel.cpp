@@ -341,9 +341,11 @@ bool ReadDovelConfig(const std::string& fileName, KDConfig& config, std::string*
     }
     const int detectors = static_cast<int>(model.RealValue(2, 23, linkNo, -1, -1));
     for (int k = detectors; k >= 1; --k) {
-      const int position = config.SectionPos(s, WHENCE_END) -
-                           static_cast<int>(model.RealValue(2, 24, linkNo, k, -1));
-      if (position <= 0 || position >= config.Length() || !config.DetectorPositionValid(position))
+      // Within its link: at most the link's length from its downstream end.
+      const int offset = static_cast<int>(model.RealValue(2, 24, linkNo, k, -1));
+      const int position = config.SectionPos(s, WHENCE_END) - offset;
+      if (offset > config.SectionLength(s) || position <= 0 || position >= config.Length() ||
+          !config.DetectorPositionValid(position))
         return DovelConfigError(fileName, Format("Link %d: bad detector %d", linkNo, k));
       config.AddDetector(position);
     }

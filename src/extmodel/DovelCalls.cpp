@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -34,17 +35,20 @@ int IndexCount(int index1, int index2, int index3 = -1, bool three = false) {
   return 3;
 }
 
-// A library's parameters keep their types: the views ask for thousands each step.
+// A library's parameters keep their types: the views ask for thousands each step. Runs of a
+// batch on threads of their own share the table.
 std::map<std::pair<int, int>, int>& KnownTypes() {
   static std::map<std::pair<int, int>, int> types;
   return types;
 }
+std::mutex knownTypesMutex;
 
 // The parameter's type without any report; -1 when the library has no such parameter.
 int QuietType(int cls, int id, float* minimum = nullptr, float* maximum = nullptr,
               float* step = nullptr, std::string* name = nullptr,
               std::string* description = nullptr, std::string* format = nullptr) {
   if (!library) return -1;
+  std::lock_guard<std::mutex> lock(knownTypesMutex);
   std::map<std::pair<int, int>, int>& types = KnownTypes();
   const bool typeOnly = !minimum && !maximum && !step && !name && !description && !format;
   if (typeOnly) {
@@ -115,6 +119,7 @@ bool CheckType(int type, int cls, int id, const char* missing) {
 
 void Attach(const UdovCalls* calls) {
   library = calls;
+  std::lock_guard<std::mutex> lock(knownTypesMutex);
   KnownTypes().clear();
 }
 bool Attached() { return library != nullptr; }
@@ -240,6 +245,15 @@ int Simulate_step() {
   if (result == 1 || result == 2) library->AfterStep(0);
   if (result == 2) library->AfterStepDetectors(0);
   return result;
+}
+
+bool HasModelStates() { return library && library->HasModelStates(); }
+UdovModelState* NewModelState() { return HasModelStates() ? library->NewModel() : nullptr; }
+void DeleteModelState(UdovModelState* state) {
+  if (HasModelStates()) library->DeleteModel(state);
+}
+UdovModelState* UseModelState(UdovModelState* state) {
+  return HasModelStates() ? library->UseModel(state) : nullptr;
 }
 
 int Next_vehicle(int previous) { return library ? library->NextVehicle(previous) : 0; }

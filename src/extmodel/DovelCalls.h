@@ -49,6 +49,15 @@ int Prepare_simulation();
 void Reset_simulation();
 int Open_test_file(const std::string& path);
 
+/// Model states of a library that keeps them per handle (see UdovCalls): whether it does, a new
+/// state copying the calling thread's configuration (null when it does not), deleting one, and
+/// making one the calling thread's state (null: the process's own), which returns the state used
+/// before.
+bool HasModelStates();
+UdovModelState* NewModelState();
+void DeleteModelState(UdovModelState* state);
+UdovModelState* UseModelState(UdovModelState* state);
+
 /// The configuration's link to the model through these wrappers.
 DovelModelLink& ConfigLink();
 

@@ -74,6 +74,12 @@ std::unique_ptr<UdovLibrary> UdovLibrary::Load(const std::string& path, std::str
       return nullptr;
     }
   }
+  // A library without model states runs one model per process.
+  if (!Resolve(handle, "Udov_new_model", library->calls_.NewModel) ||
+      !Resolve(handle, "Udov_delete_model", library->calls_.DeleteModel) ||
+      !Resolve(handle, "Udov_use_model", library->calls_.UseModel))
+    library->calls_.NewModel = nullptr, library->calls_.DeleteModel = nullptr,
+    library->calls_.UseModel = nullptr;
   error.clear();
   return library;
 }

@@ -5,6 +5,12 @@
 
 #include "extmodel/UdovInterface.h"
 
+// Model states of a library that runs several models side by side (optional calls).
+struct UdovModelState;
+typedef UdovModelState* (*UdovNewModelFn)(void);
+typedef void (*UdovDeleteModelFn)(UdovModelState* state);
+typedef UdovModelState* (*UdovUseModelFn)(UdovModelState* state);
+
 // The call table of the external vehicle model library, each call typed as the model exports
 // it. Every entry is set after a successful Load.
 struct UdovCalls {
@@ -21,6 +27,13 @@ struct UdovCalls {
   UdovWriteConfigFn WriteConfig = nullptr;              // ordinal 13
   UdovAfterStepFn AfterStep = nullptr;                  // ordinal 14
   UdovAfterStepFn AfterStepDetectors = nullptr;         // ordinal 15
+  // Optional: set only when the library keeps a model state per handle (Udov_new_model,
+  // Udov_delete_model, Udov_use_model); every other call works on the calling thread's state.
+  UdovNewModelFn NewModel = nullptr;
+  UdovDeleteModelFn DeleteModel = nullptr;
+  UdovUseModelFn UseModel = nullptr;
+
+  bool HasModelStates() const { return NewModel && DeleteModel && UseModel; }
 };
 
 /// The exported name of each call, with its ordinal.

@@ -13,8 +13,19 @@ ModelMessageSink& Sink() {
 }
 bool suppressMessages = false;
 std::string* capture = nullptr;
+thread_local ModelMessageSink* threadSink = nullptr;
+
+// The sink of the calling thread: its own while it has one, else the program's.
+ModelMessageSink& CurrentSink() { return threadSink ? *threadSink : Sink(); }
 
 }  // namespace
+
+ThreadModelMessageSink::ThreadModelMessageSink(ModelMessageSink sink)
+    : sink_(std::move(sink)), previous_(threadSink) {
+  threadSink = &sink_;
+}
+
+ThreadModelMessageSink::~ThreadModelMessageSink() { threadSink = previous_; }
 
 void SetModelMessageSink(ModelMessageSink sink) { Sink() = std::move(sink); }
 void SetSuppressModelMessages(bool suppress) { suppressMessages = suppress; }
@@ -22,7 +33,7 @@ bool SuppressModelMessages() { return suppressMessages; }
 void CaptureModelMessages(std::string* into) { capture = into; }
 
 void ReportModelFailure(int severity, const std::string& text, const std::string& caption) {
-  if (Sink()) Sink()(severity, text, caption);
+  if (CurrentSink()) CurrentSink()(severity, text, caption);
 }
 
 extern "C" void UdovMessage(int32_t severity, const char* message, float time) {
@@ -32,5 +43,5 @@ extern "C" void UdovMessage(int32_t severity, const char* message, float time) {
   if (capture) *capture += (capture->empty() ? "" : "\r\n") + text;
   std::string caption = Format("Message severity %d", severity);
   std::string line = time >= 0 ? Format("time %.1f s: %s\n", time, text.c_str()) : text + "\n";
-  if (!suppressMessages && Sink()) Sink()(severity, line, caption);
+  if (!suppressMessages && CurrentSink()) CurrentSink()(severity, line, caption);
 }

@@ -13,6 +13,21 @@ using ModelMessageSink =
 /// Installs the sink the model's messages go to; an empty sink drops them.
 void SetModelMessageSink(ModelMessageSink sink);
 
+/// While it lives, the model's messages and the failures around it that come on the calling
+/// thread go to `sink` instead (a run of a batch on a thread of its own); suppressing and
+/// capturing still apply.
+class ThreadModelMessageSink {
+ public:
+  explicit ThreadModelMessageSink(ModelMessageSink sink);
+  ~ThreadModelMessageSink();
+  ThreadModelMessageSink(const ThreadModelMessageSink&) = delete;
+  ThreadModelMessageSink& operator=(const ThreadModelMessageSink&) = delete;
+
+ private:
+  ModelMessageSink sink_;
+  ModelMessageSink* previous_;
+};
+
 /// While set, the model's messages are dropped (a default model file is being read).
 void SetSuppressModelMessages(bool suppress);
 bool SuppressModelMessages();

@@ -93,42 +93,6 @@ class Kernel {
   void SetFurnitureObserver(KernelFurnitureObserver* observer) { observer_ = observer; }
   KernelFurnitureObserver* FurnitureObserver() const { return observer_; }
 
-  // ---- Road objects --------------------------------------------------------------------
-  /// Validates, creates, links into the global and lane lists and creates the extras.
-  /// A rejected object is reported as a program error and not created (result none).
-  /// `upstream`, when given, is an object of the global list upstream of the new one: the
-  /// search for the new object's place starts there instead of at the first object.
-  RoadObject* CreateObject(int lane, int type, float position, int number, float speed = 0,
-                           const VehicleParams* params = nullptr, int destination = 0,
-                           int origin = 0, RoadObject* upstream = nullptr);
-  /// Unlinks and destroys an object with its extras.
-  void DestroyObject(RoadObject* object);
-  void DestroyAllObjects();
-  /// The extras of `object`; reports a program error for none or a kind without extras.
-  RoadObjectExtras* GetExtras(const RoadObject* object);
-  /// Makes a teleport and a reverse teleport point at each other.
-  bool LinkTeleports(RoadObject* teleport, RoadObject* reverseTeleport);
-  /// The extras of the detector with this configuration number, or none.
-  DetectorInfo* FindDetector(int number) const;
-
-  RoadObject* FirstObject() const { return firstObject_; }
-  RoadObject* EndOfRoad() const { return endOfRoad_; }
-  RoadObject* CurrentPhysSection() const { return currentPhysSection_; }
-  /// Counts changes to the road's furniture and section rules (objects other than vehicles
-  /// created or destroyed, lane rules set), so that what was derived from them is redone.
-  unsigned LayoutVersion() const { return layoutVersion_; }
-  /// How many objects the search for the place of the latest created object passed.
-  int LastPlacementWalk() const { return lastPlacementWalk_; }
-  void NoteLayoutChange() { ++layoutVersion_; }
-  void SetCurrentPhysSection(RoadObject* boundary) { currentPhysSection_ = boundary; }
-  std::size_t ObjectCount() const { return objects_.size(); }
-
-  /// One line per object from the head: "description\tlane\tposition\tnumber".
-  std::string DumpObjects() const;
-  /// Checks the order of the global list and every lane link; empty when all is well,
-  /// otherwise a description of the first fault.
-  std::string CheckObjectLists() const;
-
   // ---- Set-up --------------------------------------------------------------------------
   /// Discards the previous run and builds the road of `config`. Without a configuration,
   /// or after a configuration error, returns false. The label prefixes the messages of a
@@ -138,19 +102,74 @@ class Kernel {
     return KAV_setup(&config, seed, label);
   }
   void SetRandomState(int32_t seed) { randomState_ = seed; }
-  int32_t RandomState() const { return randomState_; }
-  int32_t Seed() const { return seed_; }
-  /// The configuration of the current run; none before a set-up.
-  const KDConfig* Config() const { return config_; }
 
-  int StepCount() const { return stepCount_; }
-  /// Places the kernel at a step of a run with the given time step without simulating;
-  /// for tests and tools that need a clock.
+  // Roads built object by object (tests and tools), after StartEmptyRun.
+  /// Starts an empty, ready run: no objects, the given generator state, time step and driver
+  /// delays.
+  void StartEmptyRun(int32_t seed, int stepsPerSecond, float reactionDelayAcc = 0,
+                     float reactionDelayDec = 0, int laneChangeSteps = 1);
+  /// Validates, creates, links into the global and lane lists and creates the extras.
+  /// A rejected object is reported as a program error and not created (result none).
+  /// `upstream`, when given, is an object of the global list upstream of the new one: the
+  /// search for the new object's place starts there instead of at the first object.
+  RoadObject* CreateObject(int lane, int type, float position, int number, float speed = 0,
+                           const VehicleParams* params = nullptr, int destination = 0,
+                           int origin = 0, RoadObject* upstream = nullptr);
+  /// Unlinks and destroys an object with its extras.
+  void DestroyObject(RoadObject* object);
+  /// Makes a teleport and a reverse teleport point at each other.
+  bool LinkTeleports(RoadObject* teleport, RoadObject* reverseTeleport);
+  /// Adds a vehicle parameter set for the next vehicle type index.
+  const VehicleParams* AddParamSet(const VehicleParams& params);
+  /// Adds an origin without lane sources yet; register its sources with it.
+  SuperSource* AddSuperSource(int origin);
+  /// Adds a lane change area after the areas of its lane that end at or before it.
+  KernelBHVSection* AddArea(const KernelBHVSection& area);
+  /// Places the kernel at a step of a run with the given time step without simulating.
   void SetClock(int stepCount, int stepsPerSecond) {
     stepCount_ = stepCount;
     stepsPerSecond_ = stepsPerSecond;
   }
+
+  // ---- The step ------------------------------------------------------------------------
+  /// Advances the road by one time step; false when the kernel is not ready afterwards.
+  /// A step asked for from inside a step (a trace, message or furniture callback) is an
+  /// internal fault: it is refused with an assertion and the kernel stops.
+  bool SimulateStep();
+
+  // ---- Queries -------------------------------------------------------------------------
+  RoadObject* FirstObject() const { return firstObject_; }
+  RoadObject* EndOfRoad() const { return endOfRoad_; }
+  /// The physical boundary at or upstream of the object the step is processing.
+  RoadObject* CurrentPhysSection() const { return currentPhysSection_; }
+  std::size_t ObjectCount() const { return objects_.size(); }
+  /// The extras of `object`; reports a program error for none or a kind without extras.
+  RoadObjectExtras* GetExtras(const RoadObject* object);
+  /// The extras of the detector with this configuration number, or none.
+  DetectorInfo* FindDetector(int number) const;
+  /// When [s] and how fast [m/s] the vehicle passed `position` during its last move.
+  bool FindPassingTimeAndSpeed(const RoadObject* vehicle, float position, float* time,
+                               float* speed) const;
+  /// One line per object from the head: "description\tlane\tposition\tnumber".
+  std::string DumpObjects() const;
+  /// Checks the order of the global list and every lane link; empty when all is well,
+  /// otherwise a description of the first fault.
+  std::string CheckObjectLists() const;
+  /// Counts changes to the road's furniture and section rules (objects other than vehicles
+  /// created or destroyed, lane rules set), so that what was derived from them is redone.
+  unsigned LayoutVersion() const { return layoutVersion_; }
+  /// How many objects the search for the place of the latest created object passed.
+  int LastPlacementWalk() const { return lastPlacementWalk_; }
+
+  int32_t RandomState() const { return randomState_; }
+  int32_t Seed() const { return seed_; }
+  /// The configuration of the current run; none before a set-up.
+  const KDConfig* Config() const { return config_; }
+  int StepCount() const { return stepCount_; }
   int StepsPerSecond() const { return stepsPerSecond_; }
+  /// The length of a time step [s] and the simulated time at the start of the step [s].
+  float TimeStepLength() const { return static_cast<float>(1.0 / stepsPerSecond_); }
+  float Now() const { return static_cast<float>(stepCount_) / stepsPerSecond_; }
   float LaneChangeTime() const { return laneChangeTime_; }  // [s]
   int LaneChangeSteps() const { return laneChangeSteps_; }
   float ReactionDelayAcceleration() const { return reactionDelayAcc_; }   // [s]
@@ -158,6 +177,8 @@ class Kernel {
   int DetectorFirstPeriodEnd() const { return detectorFirstPeriodEnd_; }  // [steps]
   int DetectorPeriodLength() const { return detectorPeriodLength_; }      // [steps]
   int VehicleIdCounter() const { return vehicleIdCounter_; }
+  /// Vehicles that reached a sink and were removed in this run.
+  int ArrivedCount() const { return arrivedCount_; }
 
   /// The parameter set of a vehicle type, or none beyond the configured types.
   const VehicleParams* ParamSet(int type) const;
@@ -166,46 +187,105 @@ class Kernel {
   const std::vector<std::unique_ptr<KernelBHVSection>>& Areas(int lane) const {
     return areas_[lane];
   }
-  /// Adds an area after the areas of its lane that end at or before it.
-  KernelBHVSection* AddArea(const KernelBHVSection& area);
   const std::vector<std::unique_ptr<SuperSource>>& SuperSources() const { return superSources_; }
+  /// Names of origins and destinations for messages: the configuration's, else the number.
+  std::string OriginName(int origin) const;
+  std::string DestinationName(int destination) const;
 
-  // ---- Generation, car following, motion and the step ---------------------------------
   /// The next number of the kernel's generator: uniform in [0, 1) for a positive state,
   /// always 0.5 for the state 0.
   double Random();
-  /// Advances the road by one time step; false when the kernel is not ready afterwards.
-  bool SimulateStep();
+  /// The specific power of a new vehicle of this parameter set [W/kg].
+  float DrawSpecificPower(const VehicleParams& params);
+
+  // ---- Traces ----------------------------------------------------------------------------
+  /// Opens (or with none closes) a trace for the kernel; the caller owns the sink. Headers
+  /// are written in the first step of a run.
+  void SetTraceSink(KernelTrace trace, TraceSink* sink);
+  TraceSink* TraceSinkOf(KernelTrace trace) const { return traces_[trace]; }
+  /// Opens the traces on C streams the caller opened and will close; none = not written.
+  void SetTraceFiles(std::FILE* detection, std::FILE* travelTime, std::FILE* odTravelTime,
+                     std::FILE* laneChange);
+
+ private:
+  // The kernel's own objects reach the step's internals; tests reach them through their probe.
+  friend class RoadObject;
+  friend class SuperSource;
+  friend class SourceInfo;
+  friend class DetectorInfo;
+  friend class PhysicalLaneInfo;
+  friend class KernelProbe;
+
+  // The lane change logic's request to the deciding vehicle to slow down [m/s2], made when a
+  // required change found no gap: values below 0.03 are a braking the vehicle takes at least,
+  // and any request keeps it from holding its speed behind a leader pulling away.
+  using SlowDownRequest = std::optional<float>;
+
+  // Messages
+  void RecordError(const std::string& message);
+  std::string TimePrefix() const;
+
+  // Objects
+  bool ValidateObject(int lane, int type, float position, float speed);
+  void CreateExtras(RoadObject& object, float speed, const VehicleParams* params, int destination,
+                    int origin);
+  void ReleaseExtras(RoadObject& object);
+  void LinkIntoGlobalList(RoadObject& object, RoadObject* upstream);
+  void DestroyAllObjects();
+  void NoteLayoutChange() { ++layoutVersion_; }
+  void SetCurrentPhysSection(RoadObject* boundary) { currentPhysSection_ = boundary; }
+
+  // Set-up
+  void Reset();
+  bool ComputeRunValues(const KDConfig& config);
+  void CreateBoundaries(const KDConfig& config);
+  bool CreateRouteAreas(const KDConfig& config);
+  bool CreateTapersAndForcedLanes(const KDConfig& config);
+  bool CreateTaper(const KDConfig& config, int section, int lane, int flag);
+  void CreateTaperTeleports(int fromLane, int toLane, float position);
+  void CreateClosedArea(const KDConfig& config);
+  void CreateSourcesAndSinks(const KDConfig& config);
+  bool CreateConfiguredTeleports(const KDConfig& config);
+  void CreateDetectors(const KDConfig& config);
+  void CreateLaneEndDummies(const KDConfig& config);
+  void CreateLaneDetectors(const KDConfig& config);
+  bool CreateTrafficLights(const KDConfig& config);
+  bool HasSinkAt(const KDConfig& config, int section, int lane) const;
+  void CreateParamSets(const KDConfig& config);
+  RoadObject* CreateDummy(int lane, float position);
+
+  // Generation
   /// Accumulates the demand of a lane source and creates at most one vehicle there.
   void DoSource(RoadObject* source);
+  float SourceAimSpeed(const RoadObject* source, const VehicleParams& params) const;
+  void PlaceBehindLeader(const RoadObject* source, const RoadObject* leader,
+                         const VehicleParams& params, float deficit, float overdue, float laneFlow,
+                         float* position, float* speed);
+
+  // Car following and each vehicle's decision
   /// One vehicle's decision of its acceleration for this step, and its move.
   void DriveVehicle(RoadObject* vehicle);
   /// Turns a chosen acceleration [m/s2] into this step's move of the vehicle.
-  void ApplyAcceleration(RoadObject* vehicle, float acceleration, bool constrained);
+  void ApplyAcceleration(RoadObject* vehicle, float acceleration, bool constrained,
+                         SlowDownRequest slowDown = std::nullopt);
   /// The highest acceleration the vehicle's power allows now [m/s2].
   float MaxAcceleration(const RoadObject* vehicle);
+  float WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section);
   /// `follow` and `SafeAcceleration` for road objects; see CarFollowing.h.
   float follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime);
   float SafeAcceleration(const RoadObject* vehicle, float T, const RoadObject* other, float Tprime,
                          float assumed);
-  /// When [s] and how fast [m/s] the vehicle passed `position` during its last move.
-  bool FindPassingTimeAndSpeed(const RoadObject* vehicle, float position, float* time,
-                               float* speed) const;
   /// The state car following sees of a vehicle, and of any object as an obstacle.
   FollowerState FollowerOf(const RoadObject* vehicle) const;
   ObstacleState ObstacleOf(const RoadObject* object) const;
   ReactionDelays Delays() const { return {reactionDelayAcc_, reactionDelayDec_}; }
-  /// The length of a time step [s] and the simulated time at the start of the step [s].
-  float TimeStepLength() const { return static_cast<float>(1.0 / stepsPerSecond_); }
-  float Now() const { return static_cast<float>(stepCount_) / stepsPerSecond_; }
-  /// The lane change logic's request to slow down, valid during one vehicle's decision
-  /// [m/s2]; 0.03 and above mean no request.
-  float LaneChangeSlowDown() const { return laneChangeSlowDown_; }
-  void SetLaneChangeSlowDown(float value) { laneChangeSlowDown_ = value; }
-  /// Vehicles that reached a sink and were removed in this run.
-  int ArrivedCount() const { return arrivedCount_; }
+  int VehicleClass(const RoadObject* vehicle);
+  void ReactToTrafficLight(RoadObject* vehicle, const RoadObject* leader, float* acceleration);
   /// The traffic light that drivers in `lane` see ahead during this step, or none.
   RoadObject* RegisteredTrafficLight(int lane) const;
+  RoadObject* SectionOf(const RoadObject* object) const {
+    return currentPhysSection_ ? currentPhysSection_ : object->GetSection();
+  }
 
   // Lane change areas as drivers see them.
   /// The first area of `lane` from `start` on (or from the lane's first area) that ends at or
@@ -228,102 +308,27 @@ class Kernel {
   bool InVoluntaryRight(const RoadObject* vehicle, const KernelBHVSection* area) {
     return area != nullptr && InVoluntaryRightIn(vehicle, area);
   }
+  bool InRequiredLeftIn(const RoadObject* vehicle, const KernelBHVSection* area);
+  bool InRequiredRightIn(const RoadObject* vehicle, const KernelBHVSection* area);
+  bool InVoluntaryLeftIn(const RoadObject* vehicle, const KernelBHVSection* area);
+  bool InVoluntaryRightIn(const RoadObject* vehicle, const KernelBHVSection* area);
+  bool RightAreaApplies(const RoadObject* vehicle, const KernelBHVSection* area);
   static float RequiredUrgency(const KernelBHVSection* area, float position);
   static float VoluntaryUrgency(const KernelBHVSection* area, float position);
   /// The vehicle's single draw for a route choice group: true with probability p.
   bool RouteChoice(const RoadObject* vehicle, int group, float p);
 
-  // Lane changing hooks: the gap acceptance decides and moves the vehicle; the state of a
-  // manoeuvre in progress advances once per decision.
-  bool TryLaneChange(RoadObject* vehicle, RoadObject* leader);
+  // Lane changing: the gap acceptance decides and moves the vehicle; the state of a
+  // manoeuvre in progress advances once per decision. A required change that found no gap
+  // may ask the vehicle to slow down (`slowDown`).
+  bool TryLaneChange(RoadObject* vehicle, RoadObject* leader, SlowDownRequest& slowDown);
   void AdvanceLaneChangeState(RoadObject* vehicle);
   /// The overtaking wish towards the lane to the left, behind `leader`.
   bool WantsLeft(RoadObject* vehicle, RoadObject* leader);
   /// The wish to keep right.
   bool WantsRight(RoadObject* vehicle);
-
-  // ---- Traces ----------------------------------------------------------------------------
-  /// Opens (or with none closes) a trace for the kernel; the caller owns the sink. Headers
-  /// are written in the first step of a run.
-  void SetTraceSink(KernelTrace trace, TraceSink* sink);
-  TraceSink* TraceSinkOf(KernelTrace trace) const { return traces_[trace]; }
-  /// Opens the traces on C streams the caller opened and will close; none = not written.
-  void SetTraceFiles(std::FILE* detection, std::FILE* travelTime, std::FILE* odTravelTime,
-                     std::FILE* laneChange);
-  void WriteTraceHeaders();
-  /// The detection and detector-to-detector lines of a vehicle passing a detector at `time`
-  /// [s] with `speed` [m/s]; before its last detector time is updated.
-  void TraceDetectorPassage(const RoadObject* vehicle, const RoadObject* detector, float time,
-                            float speed);
-  /// The nearest detector before the vehicle in the object list, or none; what
-  /// `PreviousWithLane(LANE_DETECTORS)` finds, without walking back along the road.
-  RoadObject* DetectorBehind(const RoadObject* vehicle);
-  /// The lane change line, in the move of the step the change was made.
-  void TraceLaneChange(const RoadObject* vehicle);
-  /// The origin-destination travel time line of a vehicle passing its sink.
-  void TraceArrival(const RoadObject* vehicle, const RoadObject* sink);
-
-  /// Starts an empty, ready run for roads built object by object (tests and tools): no
-  /// objects, the given generator state, time step and driver delays.
-  void StartEmptyRun(int32_t seed, int stepsPerSecond, float reactionDelayAcc = 0,
-                     float reactionDelayDec = 0, int laneChangeSteps = 1);
-  /// Adds a vehicle parameter set for the next vehicle type index.
-  const VehicleParams* AddParamSet(const VehicleParams& params);
-  /// Adds an origin without lane sources yet; register its sources with it.
-  SuperSource* AddSuperSource(int origin);
-  /// The specific power of a new vehicle of this parameter set [W/kg].
-  float DrawSpecificPower(const VehicleParams& params);
-  /// Names of origins and destinations for messages: the configuration's, else the number.
-  std::string OriginName(int origin) const;
-  std::string DestinationName(int destination) const;
-
- private:
-  // Messages
-  void RecordError(const std::string& message);
-  std::string TimePrefix() const;
-
-  // Objects
-  bool ValidateObject(int lane, int type, float position, float speed);
-  void CreateExtras(RoadObject& object, float speed, const VehicleParams* params, int destination,
-                    int origin);
-  void ReleaseExtras(RoadObject& object);
-  void LinkIntoGlobalList(RoadObject& object, RoadObject* upstream);
-
-  // Set-up
-  void Reset();
-  bool ComputeRunValues(const KDConfig& config);
-  void CreateBoundaries(const KDConfig& config);
-  bool CreateRouteAreas(const KDConfig& config);
-  bool CreateTapersAndForcedLanes(const KDConfig& config);
-  bool CreateTaper(const KDConfig& config, int section, int lane, int flag);
-  void CreateTaperTeleports(int fromLane, int toLane, float position);
-  void CreateClosedArea(const KDConfig& config);
-  void CreateSourcesAndSinks(const KDConfig& config);
-  bool CreateConfiguredTeleports(const KDConfig& config);
-  void CreateDetectors(const KDConfig& config);
-  void CreateLaneEndDummies(const KDConfig& config);
-  void CreateLaneDetectors(const KDConfig& config);
-  bool CreateTrafficLights(const KDConfig& config);
-  bool HasSinkAt(const KDConfig& config, int section, int lane) const;
-  void CreateParamSets(const KDConfig& config);
-  RoadObject* CreateDummy(int lane, float position);
-  // Generation, driving, motion, step
-  float SourceAimSpeed(const RoadObject* source, const VehicleParams& params) const;
-  void PlaceBehindLeader(const RoadObject* source, const RoadObject* leader,
-                         const VehicleParams& params, float deficit, float overdue, float laneFlow,
-                         float* position, float* speed);
-  int VehicleClass(const RoadObject* vehicle);
-  float WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section);
-  void ReactToTrafficLight(RoadObject* vehicle, const RoadObject* leader, float* acceleration);
-  RoadObject* SectionOf(const RoadObject* object) const {
-    return currentPhysSection_ ? currentPhysSection_ : object->GetSection();
-  }
-  bool InRequiredLeftIn(const RoadObject* vehicle, const KernelBHVSection* area);
-  bool InRequiredRightIn(const RoadObject* vehicle, const KernelBHVSection* area);
-  bool InVoluntaryLeftIn(const RoadObject* vehicle, const KernelBHVSection* area);
-  bool InVoluntaryRightIn(const RoadObject* vehicle, const KernelBHVSection* area);
-  // Lane changing; the rules of a lane in the vehicle's section, inline: the decision asks
-  // for them many times.
+  // The rules of a lane in the vehicle's section, inline: the decision asks for them many
+  // times.
   const PhysicalLane* LaneRules(const RoadObject* vehicle, int lane) {
     if (lane < 0 || lane >= MAX_KAVROLANE) return nullptr;
     RoadObject* section = SectionOf(vehicle);
@@ -345,21 +350,38 @@ class Kernel {
   /// Moves the vehicle into the lane on the `required` side (or, with none, the `voluntary`
   /// side) when the gap there is accepted. `ownWish`: the driver's own wish (state +-1)
   /// rather than a change an area or a neighbour asks for (+-11).
-  bool AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownWish, LaneSide voluntary);
+  bool AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownWish, LaneSide voluntary,
+                         SlowDownRequest& slowDown);
   void RequestRoom(RoadObject* vehicle, RoadObject* newLeader, RoadObject* newFollower,
-                   const struct GapVerdict& gap, LaneSide required, float acceptable);
+                   const struct GapVerdict& gap, LaneSide required, float acceptable,
+                   SlowDownRequest& slowDown);
   bool LightBlocksLane(const RoadObject* vehicle, int lane);
   void StartLaneChange(VehicleInfo& info, int direction, bool required);
+
+  // Motion, detectors and traces
+  void CountLaneDetectors(RoadObject* vehicle, float from, float to);
+  void PassObject(RoadObject* vehicle, RoadObject* passed);
+  void WriteTraceHeaders();
+  /// The detection and detector-to-detector lines of a vehicle passing a detector at `time`
+  /// [s] with `speed` [m/s]; before its last detector time is updated.
+  void TraceDetectorPassage(const RoadObject* vehicle, const RoadObject* detector, float time,
+                            float speed);
+  /// The nearest detector before the vehicle in the object list, or none; what
+  /// `PreviousWithLane(LANE_DETECTORS)` finds, without walking back along the road.
+  RoadObject* DetectorBehind(const RoadObject* vehicle);
+  /// The lane change line, in the move of the step the change was made.
+  void TraceLaneChange(const RoadObject* vehicle);
+  /// The origin-destination travel time line of a vehicle passing its sink.
+  void TraceArrival(const RoadObject* vehicle, const RoadObject* sink);
   float OriginPosition(int origin) const;
+
+  // The phases of a step
+  bool Step();
   bool SweepUpstream();
   void SweepDownstream();
   void ResetLaneDetectors();
   RoadObject* LastLaneDetector();
   void TrafficLightStep(RoadObject* light);
-  void CountLaneDetectors(RoadObject* vehicle, float from, float to);
-  void PassObject(RoadObject* vehicle, RoadObject* passed);
-  friend class SuperSource;
-  friend class RoadObject;
   void DropSuperSource(SuperSource* superSource);
 
   // Messages state
@@ -405,7 +427,6 @@ class Kernel {
   std::vector<std::unique_ptr<SuperSource>> superSources_;
 
   // Step state
-  float laneChangeSlowDown_ = 0.06f;
   RoadObject* lightRegister_[MAX_KAVROLANE] = {};
   RoadObject* laneDetectorCursor_ = nullptr;  // most downstream lane detector still reachable
   RoadObject* firstLaneDetector_ = nullptr;   // most upstream lane detector
@@ -414,7 +435,7 @@ class Kernel {
   unsigned lastLaneDetectorLayout_ = 0;
   RoadObject* lastLaneDetectorEnd_ = nullptr;
   bool lastLaneDetectorKnown_ = false;
-  bool inStep_ = false;
+  bool inStep_ = false;   // inside SimulateStep; a second step is refused
   int arrivedCount_ = 0;  // vehicles removed at their sinks in this run
   KernelTraceSet traces_;
   FileTraceSink traceFiles_[KERNEL_TRACE_COUNT];

@@ -70,29 +70,24 @@ bool Kernel::InRequiredLeftIn(const RoadObject* vehicle, const KernelBHVSection*
   return RouteChoice(vehicle, area->routeChoiceGroup, area->probability[TypeIndex(vehicle)]);
 }
 
-namespace {
-
 // Whether a right-merging area applies now: a closure applies between its second and third
 // time [s]; a route area applies when the route choice goes the other way.
-bool RightAreaApplies(Kernel& kernel, const RoadObject* vehicle, const KernelBHVSection* area) {
+bool Kernel::RightAreaApplies(const RoadObject* vehicle, const KernelBHVSection* area) {
   if (area->timeWindow[0] >= 0) {
-    int t = kernel.StepCount() / kernel.StepsPerSecond();
+    int t = stepCount_ / stepsPerSecond_;
     if ((area->timeWindow[0] <= t && t < area->timeWindow[1]) || t >= area->timeWindow[2])
       return false;
     return true;
   }
   if (!area->fullStrength && area->routeChoiceGroup != 0)
-    return !kernel.RouteChoice(vehicle, area->routeChoiceGroup,
-                               1 - area->probability[TypeIndex(vehicle)]);
+    return !RouteChoice(vehicle, area->routeChoiceGroup, 1 - area->probability[TypeIndex(vehicle)]);
   return true;
 }
-
-}  // namespace
 
 bool Kernel::InRequiredRightIn(const RoadObject* vehicle, const KernelBHVSection* area) {
   float x = vehicle->Position();
   if (!(area->end - area->requiredLength <= x && x <= area->end && !area->mergeLeft)) return false;
-  return RightAreaApplies(*this, vehicle, area);
+  return RightAreaApplies(vehicle, area);
 }
 
 bool Kernel::InVoluntaryLeftIn(const RoadObject* vehicle, const KernelBHVSection* area) {
@@ -109,7 +104,7 @@ bool Kernel::InVoluntaryRightIn(const RoadObject* vehicle, const KernelBHVSectio
   float requiredStart = area->end - area->requiredLength;
   if (!(requiredStart - area->voluntaryLength <= x && x <= requiredStart && !area->mergeLeft))
     return false;
-  return RightAreaApplies(*this, vehicle, area);
+  return RightAreaApplies(vehicle, area);
 }
 
 float Kernel::RequiredUrgency(const KernelBHVSection* area, float x) {

@@ -213,7 +213,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   info.statusText[0] = '\0';
   info.holdBackPrevious = info.holdBack;
   info.holdBack = 0;
-  laneChangeSlowDown_ = 0.06f;
+  SlowDownRequest slowDown;
 
   RoadObject* section = SectionOf(vehicle);
   if (section == nullptr) return;
@@ -223,7 +223,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   const bool right = lane.canMoveRight && L < MAX_KAVROLANE - 1;
   RoadObject* leader = vehicle->LeaderInLane();
   if ((left || right) && !InLaneChange(info.laneChangeState)) {
-    if (TryLaneChange(vehicle, leader)) return;
+    if (TryLaneChange(vehicle, leader, slowDown)) return;
   }
   if (InLaneChange(info.laneChangeState)) AdvanceLaneChangeState(vehicle);
 
@@ -236,8 +236,8 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   if (t > maxAcceleration && v <= w) t = maxAcceleration;
   bool constrained = false;
 
-  if (laneChangeSlowDown_ < 0.03 && !(laneChangeSlowDown_ > t)) {
-    t = laneChangeSlowDown_;
+  if (slowDown && *slowDown < 0.03 && !(*slowDown > t)) {
+    t = *slowDown;
     constrained = true;
   }
   // No passing on the right of a much slower vehicle in the lane to the left.
@@ -293,5 +293,5 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   ReactToTrafficLight(vehicle, leader, &t);
   if (info.holdBack && t < pd) info.holdBack = 0;
-  ApplyAcceleration(vehicle, t, constrained);
+  ApplyAcceleration(vehicle, t, constrained, slowDown);
 }

@@ -30,7 +30,7 @@ bool Kernel::TargetLaneSendsBack(const RoadObject* vehicle, int direction) {
   return InRequiredLeft(vehicle, area) || InVoluntaryLeft(vehicle, area);
 }
 
-bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader) {
+bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, SlowDownRequest& slowDown) {
   VehicleInfo& info = *vehicle->Vehicle();
   const int lane = vehicle->Lane();
   const float position = vehicle->Position();  // [m]
@@ -75,7 +75,7 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader) {
   const LaneSide side = required != LaneSide::None ? required : voluntary;
   const int direction = side == LaneSide::Left ? -1 : 1;
   if (!MayMove(vehicle, direction) || TargetLaneSendsBack(vehicle, direction)) return false;
-  if (AttemptLaneChange(vehicle, required, ownWish, voluntary)) return true;
+  if (AttemptLaneChange(vehicle, required, ownWish, voluntary, slowDown)) return true;
 
   // Second chance: keep right after a failed overtaking wish, or leave a dropped lane (or a
   // lane without an area) to the right when the left is closed.
@@ -86,14 +86,14 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader) {
     return false;
   }
   if (!MayMove(vehicle, 1) || TargetLaneSendsBack(vehicle, 1)) return false;
-  return AttemptLaneChange(vehicle, LaneSide::None, ownWish, LaneSide::Right);
+  return AttemptLaneChange(vehicle, LaneSide::None, ownWish, LaneSide::Right, slowDown);
 }
 
 // The symbols of the lane change model, all [m/s2]: t0 the acceleration the vehicle could reach
 // in this step, o the hardest braking it (and its new follower) accepts, F its acceleration
 // behind the new leader, A what the new leader allows, t the acceleration applied.
 bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownWish,
-                               LaneSide voluntary) {
+                               LaneSide voluntary, SlowDownRequest& slowDown) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const int lane = vehicle->Lane();
@@ -161,19 +161,21 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
     if (required != LaneSide::None || F >= o) {
       float t = std::max(std::min({t0, F, A}), o);
       StartLaneChange(info, target - lane, !ownWish);
-      ApplyAcceleration(vehicle, t, false);
+      ApplyAcceleration(vehicle, t, false, slowDown);
       return true;
     }
     vehicle->ChangeLane(lane);
   }
-  if (required != LaneSide::None) RequestRoom(vehicle, newLeader, newFollower, gap, required, o);
+  if (required != LaneSide::None)
+    RequestRoom(vehicle, newLeader, newFollower, gap, required, o, slowDown);
   return false;
 }
 
 // A vehicle that must merge but finds no gap slows down to fall back to a gap, or asks the
 // vehicles behind the gap to make room. `acceptable` is the hardest braking it accepts [m/s2].
 void Kernel::RequestRoom(RoadObject* vehicle, RoadObject* newLeader, RoadObject* newFollower,
-                         const GapVerdict& gap, LaneSide required, float acceptable) {
+                         const GapVerdict& gap, LaneSide required, float acceptable,
+                         SlowDownRequest& slowDown) {
   const VehicleInfo& info = *vehicle->Vehicle();
   const float position = vehicle->Position(), speed = info.speed;
   // The vehicle in the target lane that blocks the change.
@@ -192,7 +194,7 @@ void Kernel::RequestRoom(RoadObject* vehicle, RoadObject* newLeader, RoadObject*
   // A blocking leader slower than this lets the vehicle fall back behind it [m/s].
   float fallBackBelow = speed <= blockerInfo->speed + 5 ? speed + KmhToMs(10) : speed - KmhToMs(10);
   if (gap.leaderBlocks && blockerInfo->speed < fallBackBelow && !blockerInfo->cooperating)
-    laneChangeSlowDown_ = acceptable;
+    slowDown = acceptable;
   if (!gap.followerBlocks || (gap.leaderBlocks && speed > blockerInfo->speed + 5)) return;
 
   VehicleInfo& followerInfo = *newFollower->Vehicle();

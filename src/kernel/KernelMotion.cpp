@@ -6,7 +6,8 @@
 #include "kernel/KernelMath.h"
 #include "kernel/LaneChangeState.h"
 
-void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained) {
+void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained,
+                               SlowDownRequest slowDown) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const float x = vehicle->Position(), v = info.speed, a = info.acceleration;
@@ -53,9 +54,10 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained) {
     t = std::max((info.holdBackSpeed - v) / e, -jump);
   float u = v + e * t;
 
-  // Keep the speed rather than brake mildly while the leader pulls away.
+  // Keep the speed rather than brake mildly while the leader pulls away, unless the vehicle
+  // was asked to slow down for a lane change.
   const RoadObject* leader = vehicle->LeaderInLane();
-  if (leader != nullptr && leader->IsVehicle() && laneChangeSlowDown_ > 0 && u >= 0 &&
+  if (leader != nullptr && leader->IsVehicle() && (!slowDown || *slowDown > 0) && u >= 0 &&
       !constrained && !info.stoppingForLight && leader->Vehicle()->previousSpeed - v > 2.5 &&
       t < 0 && info.laneChangeState > -10 && v < w) {
     t = 0;

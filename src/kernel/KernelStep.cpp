@@ -11,6 +11,16 @@
 // after the vehicles and the furniture ahead of it were updated, then a sweep downstream that
 // removes the arrived vehicles and closes the step.
 bool Kernel::SimulateStep() {
+  // Callbacks of the step (traces, messages, furniture states) must not step again: the
+  // sweep holds places in the lists that a nested step would move or destroy.
+  if (!KAVRO_ASSERT(!inStep_)) return false;
+  inStep_ = true;
+  bool ready = Step();
+  inStep_ = false;
+  return ready;
+}
+
+bool Kernel::Step() {
   const char* where = "SimulateStep";
   if (!ready_) {
     KernelMessage(KernelCause::SimulatorError, where,
@@ -31,10 +41,8 @@ bool Kernel::SimulateStep() {
   std::fill(std::begin(lightRegister_), std::end(lightRegister_), nullptr);
   if (stepCount_ == 0) WriteTraceHeaders();
 
-  inStep_ = true;
   bool completed = SweepUpstream();
   if (completed) SweepDownstream();
-  inStep_ = false;
   std::fill(std::begin(lightRegister_), std::end(lightRegister_), nullptr);
   if (!completed) return false;
   ++stepCount_;

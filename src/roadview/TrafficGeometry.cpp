@@ -80,6 +80,14 @@ VehicleBar VehicleBarAt(const RoadViewport& view, float position, float length) 
   return bar;
 }
 
+bool VehiclePicked(const KDConfig& config, const RoadViewport& view, const VehicleRowInput& vehicle,
+                   float length, int x, int y) {
+  if (x < PositionToPixel(view, vehicle.position - length) - VEHICLE_PICK_COLUMNS ||
+      x > PositionToPixel(view, vehicle.position) + VEHICLE_PICK_COLUMNS)
+    return false;
+  return std::abs(y - VehicleRowY(config, vehicle)) <= VEHICLE_PICK_ROWS;
+}
+
 RgbColor VehicleColor(ColorScheme scheme, const VehicleLook& v) {
   switch (scheme) {
     case ColorScheme::Speed:

@@ -35,6 +35,13 @@ struct VehicleBar {
 };
 VehicleBar VehicleBarAt(const RoadViewport& view, float position, float length);
 
+/// A press picks a vehicle `length` metres long within a pixel beyond the columns of its rear
+/// and front and within 2 pixels of its row.
+constexpr int VEHICLE_PICK_COLUMNS = 1;
+constexpr int VEHICLE_PICK_ROWS = 2;
+bool VehiclePicked(const KDConfig& config, const RoadViewport& view, const VehicleRowInput& vehicle,
+                   float length, int x, int y);
+
 /// What a vehicle's colour may depend on.
 struct VehicleLook {
   double speed = 0;         // [m/s]

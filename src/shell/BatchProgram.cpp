@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,18 +12,26 @@
 #include <system_error>
 
 #include "config/ConfigRW.h"
+#include "config/DovelLink.h"
 #include "config/FileRead.h"
+#include "config/FileReplace.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "config/ProgramFiles.h"
 #include "config/ProgramMode.h"
 #include "config/TerminateScope.h"
+#include "extmodel/DovelCalls.h"
+#include "extmodel/UdovLibrary.h"
 #include "kernel/Kernel.h"
 #include "shell/BatchRunsMerge.h"
 #include "shell/CapacityObservations.h"
+#include "shell/CapacityPlot.h"
+#include "shell/CapacitySummary.h"
 #include "shell/ConfigFileCommands.h"
 #include "shell/ConfigLoading.h"
 #include "shell/KernelSimulation.h"
 #include "shell/ModelMessages.h"
+#include "shell/ModelSimulation.h"
 #include "shell/ProgramIdentity.h"
 #include "shell/ProgramOptions.h"
 #include "shell/TextTable.h"
@@ -83,15 +92,82 @@ int RunMerge(const std::vector<std::string>& parameters, std::ostream& err) {
   return merged ? 0 : 1;
 }
 
-// kavro-batch --capacity-report OBS.tsv [OBS.tsv ...]
+// The name of an option "--name" or "--name=value" in lower case.
+std::string OptionName(const std::string& word) {
+  std::string lower = word.substr(0, word.find('='));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The pictures --plot draws: SVG documents.
+bool IsPlotFileName(const std::string& name) {
+  return name.size() > 4 && OptionName(name.substr(name.size() - 4)) == ".svg";
+}
+
+// A warm-up that leaves no period of any run: false with why in `error`.
+bool CheckWarmUp(const std::vector<std::string>& names,
+                 const std::vector<CapacityObservationsFile>& files, int warmUp,
+                 std::string& error) {
+  if (warmUp <= 0) return true;
+  int latest = -1;
+  size_t latestFile = 0;
+  for (size_t i = 0; i < files.size(); ++i)
+    for (const CapacityObservation& o : files[i].Observations)
+      if (o.Time > latest) {
+        latest = o.Time;
+        latestFile = i;
+      }
+  if (latest < 0 || latest >= warmUp) return true;
+  error = Format("the warm-up is longer than the runs: their last period ends at %d s (%s)", latest,
+                 names[latestFile].c_str());
+  return false;
+}
+
+// kavro-batch --capacity-report OBS.tsv [OBS.tsv ...] [--capacity-warmup SECONDS]
 int RunCapacityReport(const std::vector<std::string>& parameters, std::ostream& out,
                       std::ostream& err) {
-  if (parameters.size() < 2) {
+  std::vector<std::string> names;
+  int warmUp = 0;
+  std::string plot;
+  for (size_t i = 1; i < parameters.size(); ++i) {
+    if (!IsProgramOptionWord(parameters[i])) {
+      names.push_back(parameters[i]);
+      continue;
+    }
+    if (OptionName(parameters[i]) == "--plot") {
+      const size_t equals = parameters[i].find('=');
+      if (equals != std::string::npos)
+        plot = parameters[i].substr(equals + 1);
+      else if (i + 1 < parameters.size() && !IsProgramOptionWord(parameters[i + 1]))
+        plot = parameters[++i];
+      else
+        plot.clear();
+      if (!IsPlotFileName(plot)) {
+        err << "Error: Bad program argument: \"--plot " << plot
+            << "\": it needs a file name ending in .svg\n";
+        return 1;
+      }
+      continue;
+    }
+    OutputFileSettings settings;
+    std::string bad = parameters[i];
+    if (OptionName(parameters[i]) == "--capacity-warmup") {
+      bad.clear();
+      i += ApplyProgramOptionAt(parameters, i, settings, bad) - 1;
+    }
+    if (!bad.empty()) {
+      err << "Error: Bad program argument: \"" << bad
+          << "\": --capacity-report takes observations files, --capacity-warmup SECONDS and "
+             "--plot FILE.svg\n";
+      return 1;
+    }
+    warmUp = settings.CapacityWarmUp;
+  }
+  if (names.empty()) {
     err << "Error: --capacity-report needs at least one observations file: "
            "kavro-batch --capacity-report OBS.tsv ...\n";
     return 2;
   }
-  std::vector<std::string> names(parameters.begin() + 1, parameters.end());
   std::vector<CapacityObservationsFile> files(names.size());
   int runs = 0;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -113,16 +189,73 @@ int RunCapacityReport(const std::vector<std::string>& parameters, std::ostream& 
     err << "Error: " << error << '\n';
     return 1;
   }
-  for (size_t i = 0; i < joined.HeldBackRuns.size(); ++i)
-    err << "Warning: " << HeldBackText(joined.HeldBackRuns[i], joined.HeldBackOrigins[i]) << '\n';
+  if (!CheckWarmUp(names, files, warmUp, error)) {
+    err << "Error: Bad program argument: \"--capacity-warmup " << warmUp << "\": " << error << '\n';
+    return 1;
+  }
   if (runs < joined.Runs)
     err << Format("Warning: the files hold %d of the %d runs of the batch\n", runs, joined.Runs);
-  CapacitySummary summary = SummarizeCapacity(joined.Observations, runs);
+  CapacitySummary summary = SummarizeCapacity(joined.Observations, runs, warmUp);
   out << CapacitySummaryText(summary);
-  if (!summary.Fit.Converged && !summary.Fit.Failure.empty())
-    err << "Warning: the Weibull fit did not converge: " << summary.Fit.Failure << '\n';
+  CapacityBatchFacts facts;
+  BatchDetectors(joined.Batch, facts);
+  facts.HeldBackRuns = joined.HeldBackRuns;
+  facts.HeldBackOrigins = joined.HeldBackOrigins;
+  std::vector<std::string> warnings = CapacityFitWarnings(summary);
+  for (const std::string& warning : CapacityWarnings(facts, summary)) warnings.push_back(warning);
+  for (const std::string& warning : warnings) err << "Warning: " << warning << '\n';
+  if (!plot.empty()) {
+    if (!ReplaceFileContents(plot, CapacityPlotSvg(summary, warnings), error)) {
+      err << "Error: cannot write \"" << plot << "\": " << error << '\n';
+      return 1;
+    }
+  }
   return 0;
 }
+
+// A .dov file names a configuration of the external model (DOVEL mode).
+bool IsModelConfiguration(const std::string& fileName) {
+  if (fileName.size() < 4) return false;
+  std::string extension = fileName.substr(fileName.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".dov";
+}
+
+// The external model of a headless DOVEL run, loaded from the program's folder as the desktop
+// program loads it; its messages go to the host. Everything is undone when it ends.
+class HeadlessModel {
+ public:
+  explicit HeadlessModel(HeadlessHost& host) {
+    SetProgramMode(DOVEL);
+    const std::string directory = RunningProgramDirectory("");
+    std::string error;
+    library_ = UdovLibrary::Load(UdovLibraryPath(directory), error);
+    if (!library_) {
+      UserMessage(ReportKind::Error, "Error", error);
+      return;
+    }
+    Dovel::Connect(&library_->Calls());
+    SetDovelDefaultFile(FindProgramFile(directory, "New.dov", ProgramFileKind::Data));
+    Dovel::Set_errorhandler(
+        [&host](int severity, const std::string& text, const std::string& caption) {
+          ReportModelMessage(host, severity, text, caption);
+        });
+  }
+  ~HeadlessModel() {
+    if (library_) {
+      Dovel::Set_errorhandler(nullptr);
+      Dovel::Connect(nullptr);
+    }
+    SetProgramMode(KAVRO);
+  }
+  HeadlessModel(const HeadlessModel&) = delete;
+  HeadlessModel& operator=(const HeadlessModel&) = delete;
+
+  bool Loaded() const { return library_ != nullptr; }
+
+ private:
+  std::unique_ptr<UdovLibrary> library_;
+};
 
 }  // namespace
 
@@ -185,16 +318,30 @@ int RunBatchProgram(const std::vector<std::string>& parameters, std::ostream& ou
   TextTable texts;
   OutputFileSettings outputs;
   HeadlessHost host(parameters[0]);
+  // A .dov file runs the external model through the same run controller, batch and files.
+  const bool dovel = IsModelConfiguration(parameters[0]);
+  std::unique_ptr<HeadlessModel> model;
+  if (dovel) {
+    model = std::make_unique<HeadlessModel>(host);
+    if (!model->Loaded()) {
+      SetReportHook(std::move(previous));
+      return 1;
+    }
+  }
   // The progress bar only makes sense on a terminal.
   std::ostream* progress = &err == &std::cerr && isatty(STDERR_FILENO) ? &err : nullptr;
   UnattendedBatch unattended(
       outputs, host, &out, progress,
-      [](KernelMessageSink& messages) {
+      [dovel, &host](KernelMessageSink& messages) -> std::unique_ptr<RunSimulation> {
+        if (dovel)
+          return std::make_unique<ModelSimulation>([&host] { return host.CurrentFileName(); },
+                                                   messages);
         auto simulation = std::make_unique<KernelSimulation>();
         simulation->GetKernel().SetMessageSink(&messages);
         return std::unique_ptr<RunSimulation>(std::move(simulation));
       },
       [&host](const std::string& line) { host.AppendMessageLine(line); });
+  // The options of a .dov file are those of a .kav file.
   CommandLineIdle machine(parameters, KAVRO, texts, outputs, host, batch ? batch : &unattended);
   machine.OnIdle();
   // A batch on a configuration that could not be read would run the default road instead. The

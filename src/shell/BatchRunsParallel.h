@@ -10,6 +10,7 @@
 #include "shell/CommandLine.h"
 #include "shell/RunSimulation.h"
 
+class KDConfig;
 class KernelMessageSink;
 
 /// Builds the simulation of one run; kernel reports meant for the messages window go to
@@ -35,6 +36,9 @@ struct ParallelBatchJob {
   OutputFileSettings Outputs;     // every file name set must hold a run number directive
   BatchSettings Settings;
   BatchSimulationFactory MakeSimulation;
+  /// Gives a run its copy of the configuration instead of reading ConfigurationText (a DOVEL
+  /// configuration, which only the external model reads); called on the run's thread.
+  std::function<std::unique_ptr<KDConfig>()> CopyConfiguration;
   std::function<std::string()> Clock;  // the time of day of Started and Finished; none = local
 };
 

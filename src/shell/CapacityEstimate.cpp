@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "config/ProgramError.h"
 
@@ -10,7 +9,6 @@ namespace {
 
 constexpr double kZ95 = 1.959963984540054;  // two-sided 95 % quantile of the normal law
 constexpr int kMaxNewtonSteps = 200;
-constexpr double kMaxShape = 1e4;  // shapes beyond this are a step function, not a fit
 
 // The profile score of the shape, with flows scaled to at most 1: for a given shape the
 // likelihood is largest at beta^alpha = sum q^alpha / d, which leaves one equation in alpha,
@@ -44,7 +42,8 @@ bool SolveShape(const ShapeScore& score, double& alpha) {
   for (score(high, g, slope); g > 0; score(high, g, slope)) {
     low = high;
     high *= 2;
-    if (high > kMaxShape) return false;
+    // A bounded likelihood turns at a finite shape; only an overflow ends the search.
+    if (!std::isfinite(high * high)) return false;
   }
   alpha = low > 0 ? (low + high) / 2 : high / 2;
   for (int step = 0; step < kMaxNewtonSteps; ++step) {
@@ -153,10 +152,22 @@ WeibullFit FitWeibull(const std::vector<CapacityObservation>& observations) {
     logFlows.push_back(l);
     if (o.Breakdown) breakdownLogSum += l;
   }
+  // With every breakdown at one flow and no flow above it, a step at that flow explains the
+  // data better than any Weibull curve: the likelihood grows without end with the shape.
+  int lowestBreakdown = maxFlow;
+  for (const CapacityObservation& o : observations)
+    if (o.Breakdown) lowestBreakdown = std::min(lowestBreakdown, o.Flow);
+  if (lowestBreakdown == maxFlow) {
+    fit.Failure = Format(
+        "the likelihood has no maximum: every breakdown is at %d veh/h and no flow is higher, "
+        "so a step at that flow fits better than any Weibull curve",
+        maxFlow);
+    return fit;
+  }
   const ShapeScore score{logFlows, breakdownLogSum / d};
   double alpha = 0;
   if (!SolveShape(score, alpha)) {
-    fit.Failure = "the likelihood has no maximum (every breakdown at the highest flow seen)";
+    fit.Failure = "the shape could not be computed (no root of the likelihood equation found)";
     return fit;
   }
   double sumZ = 0;
@@ -178,21 +189,26 @@ WeibullFit FitWeibull(const std::vector<CapacityObservation>& observations) {
   const double haa = alpha * alpha * (-d / (alpha * alpha) - sumZL2);
   const double hab = alpha * (-d + alpha * sumZL + sumZ);
   const double hbb = -alpha * (sumZ - d) - alpha * alpha * sumZ;
-  // Observed information = -Hessian; its inverse is the covariance.
-  const double iaa = -haa;
-  const double iab = -hab;
-  const double ibb = -hbb;
-  const double det = iaa * ibb - iab * iab;
-  if (!(det > 0) || !(iaa > 0)) {
-    fit.Failure = "the observed information is not positive definite";
-    return fit;
-  }
-  fit.Converged = true;
   fit.Shape = alpha;
   fit.Scale = beta * maxFlow;
+  // Observed information = -Hessian.
+  CompleteWeibullFit(fit, -haa, -hab, -hbb);
+  return fit;
+}
+
+bool CompleteWeibullFit(WeibullFit& fit, double iaa, double iab, double ibb) {
+  const double det = iaa * ibb - iab * iab;
+  if (!(det > 0) || !(iaa > 0)) {
+    fit.Converged = false;
+    fit.Failure = "the observed information is not positive definite";
+    return false;
+  }
+  fit.Converged = true;
+  fit.Failure.clear();
   fit.VarLogShape = ibb / det;
   fit.VarLogScale = iaa / det;
   fit.CovLogShapeScale = -iab / det;
+  const double alpha = fit.Shape;
   const double lnln2 = std::log(std::log(2.0));
   fit.Median = fit.Scale * std::exp(lnln2 / alpha);
   // ln median = ln beta + ln ln 2 / alpha: gradient (-ln ln 2 / alpha, 1) in (ln alpha, ln beta).
@@ -202,48 +218,11 @@ WeibullFit FitWeibull(const std::vector<CapacityObservation>& observations) {
   const double half = kZ95 * std::sqrt(std::max(variance, 0.0));
   fit.MedianLow95 = fit.Median * std::exp(-half);
   fit.MedianHigh95 = fit.Median * std::exp(half);
-  return fit;
-}
-
-CapacitySummary SummarizeCapacity(const std::vector<CapacityObservation>& observations, int runs) {
-  CapacitySummary summary;
-  summary.Runs = runs;
-  summary.Observations = static_cast<int>(observations.size());
-  for (const CapacityObservation& o : observations)
-    if (o.Breakdown) ++summary.Breakdowns;
-  summary.Censored = summary.Observations - summary.Breakdowns;
-  summary.Steps = ProductLimitEstimate(observations);
-  summary.Fit = FitWeibull(observations);
-  if (summary.Breakdowns == 0) summary.Fit.Failure.clear();
-  return summary;
-}
-
-std::string CapacitySummaryText(const CapacitySummary& summary) {
-  std::string text;
-  auto line = [&text](const char* key, const std::string& value) {
-    text += key;
-    text += '\t';
-    text += value;
-    text += '\n';
-  };
-  line("runs", std::to_string(summary.Runs));
-  line("breakdowns", std::to_string(summary.Breakdowns));
-  line("observations", std::to_string(summary.Observations));
-  line("censored", std::to_string(summary.Censored));
-  const WeibullFit& fit = summary.Fit;
-  // Without a breakdown there is nothing to fit; a fit that failed says so instead of numbers.
-  const std::string missing = summary.Breakdowns == 0 ? "none" : "not converged";
-  line("weibull_shape", fit.Converged ? Format("%.3f", fit.Shape) : missing);
-  line("weibull_scale", fit.Converged ? Format("%.1f", fit.Scale) : missing);
-  line("median_capacity", fit.Converged ? Format("%.1f", fit.Median) : missing);
-  line("median_capacity_low95", fit.Converged ? Format("%.1f", fit.MedianLow95) : missing);
-  line("median_capacity_high95", fit.Converged ? Format("%.1f", fit.MedianHigh95) : missing);
-  text += "\nflow\tat_risk\tbreakdowns\tdistribution\n";
-  for (const ProductLimitStep& step : summary.Steps) {
-    char row[96];
-    std::snprintf(row, sizeof row, "%d\t%d\t%d\t%.4f\n", step.Flow, step.AtRisk, step.Breakdowns,
-                  step.Distribution);
-    text += row;
-  }
-  return text;
+  const double shapeHalf = kZ95 * std::sqrt(std::max(fit.VarLogShape, 0.0));
+  const double scaleHalf = kZ95 * std::sqrt(std::max(fit.VarLogScale, 0.0));
+  fit.ShapeLow95 = alpha * std::exp(-shapeHalf);
+  fit.ShapeHigh95 = alpha * std::exp(shapeHalf);
+  fit.ScaleLow95 = fit.Scale * std::exp(-scaleHalf);
+  fit.ScaleHigh95 = fit.Scale * std::exp(scaleHalf);
+  return true;
 }

@@ -61,6 +61,11 @@ struct WeibullFit {
   double Median = 0;  // beta (ln 2)^(1/alpha) [veh/h]
   double MedianLow95 = 0;
   double MedianHigh95 = 0;
+  // 95 % intervals of shape and scale (delta method on the logs).
+  double ShapeLow95 = 0;
+  double ShapeHigh95 = 0;
+  double ScaleLow95 = 0;
+  double ScaleHigh95 = 0;
 
   /// The fitted distribution function at `flow`.
   double Distribution(double flow) const;
@@ -71,17 +76,7 @@ struct WeibullFit {
 /// Fits the Weibull distribution; needs at least one breakdown and flows above 0.
 WeibullFit FitWeibull(const std::vector<CapacityObservation>& observations);
 
-// The summary of a set of observations, as kavro-batch prints it.
-struct CapacitySummary {
-  int Runs = 0;
-  int Breakdowns = 0;
-  int Observations = 0;
-  int Censored = 0;
-  WeibullFit Fit;
-  std::vector<ProductLimitStep> Steps;
-};
-
-CapacitySummary SummarizeCapacity(const std::vector<CapacityObservation>& observations, int runs);
-
-/// The "key\tvalue" lines, a blank line and the product-limit table, each line ended by "\n".
-std::string CapacitySummaryText(const CapacitySummary& summary);
+/// Sets Converged, the median and the 95 % intervals of a fit from its shape, scale and the
+/// inverse of the observed information in (ln shape, ln scale) given as iaa, iab, ibb; false
+/// with the reason in Failure when the information is not positive definite.
+bool CompleteWeibullFit(WeibullFit& fit, double iaa, double iab, double ibb);

@@ -109,6 +109,13 @@ bool FindRunNumberDirective(const std::string& name, size_t& percent, size_t& en
 
 }  // namespace
 
+namespace {
+
+// The options of a batch that take a value.
+const char* const kValueOptions[] = {"--jobs", "--runs", "--capacity", "--capacity-warmup"};
+
+}  // namespace
+
 bool IsProgramOptionWord(const std::string& word) {
   if (word.rfind("--", 0) == 0) return true;
   for (const Prefix& prefix : kPrefixes)
@@ -118,9 +125,16 @@ bool IsProgramOptionWord(const std::string& word) {
 
 namespace {
 
-// "--jobs", "--runs" and "--capacity" with their value; false for a bad value.
+// "--jobs", "--runs", "--capacity" and "--capacity-warmup" with their value; false for a bad
+// value.
 bool ApplyBatchOption(const std::string& name, const std::string& value,
                       OutputFileSettings& settings) {
+  if (name == "--capacity-warmup") {
+    int seconds = 0;
+    if (!ParseCount(value, seconds)) return false;
+    settings.CapacityWarmUp = seconds;
+    return true;
+  }
   if (name == "--capacity") {
     if (value.empty()) return false;
     settings.CapacityFile = value;
@@ -173,7 +187,7 @@ std::string SharedOutputFile(const OutputFileSettings& settings) {
 size_t ApplyProgramOptionAt(const std::vector<std::string>& parameters, size_t index,
                             OutputFileSettings& settings, std::string& bad, std::string* reason) {
   const std::string& option = parameters[index];
-  for (const char* name : {"--jobs", "--runs", "--capacity"}) {
+  for (const char* name : kValueOptions) {
     if (!EqualsNoCase(option, name)) continue;
     if (index + 1 >= parameters.size()) {
       bad = option;
@@ -204,7 +218,7 @@ bool ApplyProgramOption(const std::string& option, OutputFileSettings& settings)
 
 bool ApplyProgramOption(const std::string& option, OutputFileSettings& settings,
                         std::string& reason) {
-  for (const char* name : {"--jobs", "--runs", "--capacity"}) {
+  for (const char* name : kValueOptions) {
     const std::string key = std::string(name) + "=";
     if (StartsWithNoCase(option, key))
       return ApplyBatchOption(name, option.substr(key.size()), settings);

@@ -22,6 +22,7 @@ struct OutputFileSettings {
   int FirstRun = 0;   // --runs A-B: only runs A to B of the batch are made; 0 = every run
   int LastRun = 0;
   std::string CapacityFile;  // --capacity: the capacity observations of the batch go here
+  int CapacityWarmUp = 0;    // --capacity-warmup: periods ending before this are not estimated [s]
 };
 
 /// The most batch runs made at once.
@@ -33,7 +34,7 @@ inline constexpr const char* kBatchRunsRange = "The valid range is 1..10000";
 
 /// Reads one option ("vehicletrace=veh.txt,10", "batch=5,0,2,40", ...; prefixes in any letter
 /// case) into `settings`. False when the option is a bad argument; `settings` is then unchanged.
-/// Also reads "--jobs=N", "--runs=A-B" and "--capacity=FILE".
+/// Also reads "--jobs=N", "--runs=A-B", "--capacity=FILE" and "--capacity-warmup=SECONDS".
 bool ApplyProgramOption(const std::string& option, OutputFileSettings& settings);
 
 /// As ApplyProgramOption; a bad argument that needs saying why puts the reason into `reason`
@@ -41,7 +42,8 @@ bool ApplyProgramOption(const std::string& option, OutputFileSettings& settings)
 bool ApplyProgramOption(const std::string& option, OutputFileSettings& settings,
                         std::string& reason);
 
-/// Reads the option at `parameters[index]`; "--jobs N", "--runs A-B" and "--capacity FILE" take
+/// Reads the option at `parameters[index]`; "--jobs N", "--runs A-B", "--capacity FILE" and
+/// "--capacity-warmup SECONDS" take
 /// their value from the next parameter, which must not be an option itself. Returns the number
 /// of parameters read (1 or 2). A bad argument leaves `settings` unchanged and puts its text as
 /// typed ("--jobs 0") into `bad`, and why, when there is more to say, into `reason`.

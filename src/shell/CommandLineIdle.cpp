@@ -236,6 +236,14 @@ bool CommandLineIdle::CheckBatchOptions(const BatchRequest& request) {
     BadArgument(argument, reason);
     return false;
   }
+  // Without a report detector no flow is measured: the file would hold no observation while
+  // the runs did break down.
+  if (!o.CapacityFile.empty() && request.ReportDetector == 0) {
+    BadArgument("--capacity " + o.CapacityFile, "the batch reports no flow (REPORT is 0 in " +
+                                                    o.BatchSpecification +
+                                                    "); report at the stop detector");
+    return false;
+  }
   return true;
 }
 

@@ -3,10 +3,14 @@
 #include <array>
 
 #include "config/KDConfig.h"
+#include "config/ProgramError.h"
 #include "config/Units.h"
 #include "extmodel/DovelCalls.h"
+#include "extmodel/UdovInterface.h"
 #include "kernel/KernelMath.h"
+#include "kernel/KernelMessages.h"
 #include "shell/InjectionFile.h"
+#include "shell/ModelMessages.h"
 
 namespace {
 
@@ -17,12 +21,39 @@ constexpr int kDetectorClass = 11, kDetectorCount = 1, kDetectorSpeedTotal = 2;
 
 }  // namespace
 
+// The calls of a batch run go to its own model state, and the model's messages on this thread
+// to the run's messages.
+class ModelSimulation::Scope {
+ public:
+  explicit Scope(const ModelSimulation& simulation)
+      : state_(simulation.state_),
+        previous_(state_ ? Dovel::UseModelState(state_) : nullptr),
+        messages_(simulation.batch_ ? std::make_unique<ThreadModelMessageSink>(
+                                          const_cast<ModelMessageSink&>(simulation.messages_))
+                                    : nullptr) {}
+  ~Scope() {
+    if (state_) Dovel::UseModelState(previous_);
+  }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+ private:
+  UdovModelState* state_;
+  UdovModelState* previous_;
+  std::unique_ptr<ThreadModelMessageSink> messages_;
+};
+
 // One detector: the model counts since the start of the run; a period is the difference of
 // the totals at its end and at the end of the period before.
 class ModelSimulation::DetectorView : public DetectorQueries {
  public:
-  DetectorView(int link, int index, std::vector<int> lanes, int firstLane)
-      : link_(link), index_(index), lanes_(std::move(lanes)), firstLane_(firstLane) {}
+  DetectorView(const ModelSimulation& owner, int link, int index, std::vector<int> lanes,
+               int firstLane)
+      : owner_(owner),
+        link_(link),
+        index_(index),
+        lanes_(std::move(lanes)),
+        firstLane_(firstLane) {}
 
   int VehicleCount(int period, int lane, int type) const override {
     const Period* p = Get(period);
@@ -56,6 +87,7 @@ class ModelSimulation::DetectorView : public DetectorQueries {
   const Period* Get(int period) const {
     if (period < 0 || period > static_cast<int>(periods_.size())) return nullptr;
     if (period == static_cast<int>(periods_.size())) {
+      Scope scope(owner_);
       Period now;
       std::array<float, MAX_KAVROLANE> totalCount{}, totalSpeed{};
       for (int lane : lanes_) {
@@ -78,6 +110,7 @@ class ModelSimulation::DetectorView : public DetectorQueries {
     return &periods_[period];
   }
 
+  const ModelSimulation& owner_;
   int link_;
   int index_;
   std::vector<int> lanes_;  // program lanes paved at the detector
@@ -89,9 +122,40 @@ class ModelSimulation::DetectorView : public DetectorQueries {
 ModelSimulation::ModelSimulation(std::function<std::string()> currentFile)
     : currentFile_(std::move(currentFile)) {}
 
-ModelSimulation::~ModelSimulation() = default;
+ModelSimulation::ModelSimulation(std::function<std::string()> currentFile,
+                                 KernelMessageSink& messages)
+    : currentFile_(std::move(currentFile)), batch_(true), state_(Dovel::NewModelState()) {
+  messages_ = [&messages](int severity, const std::string& text, const std::string& caption) {
+    const std::string line = StripTrailingNonPrintable(text);
+    if (severity == kModelFatalSeverity) {
+      Deliver({ReportKind::FatalError, caption, line, true});
+      return;
+    }
+    KernelReport report;
+    report.cause = KernelCause::SimulatorWarning;
+    report.route = KernelRoute::MessagesWindow;
+    report.caption = caption;
+    report.text = line;
+    messages.Show(report);
+    if (severity > 2) UserMessage(ReportKind::Warning, caption, line);
+  };
+}
+
+ModelSimulation::~ModelSimulation() {
+  detectors_.clear();
+  if (state_) Dovel::DeleteModelState(state_);
+}
+
+void ModelSimulation::SetRandomState(std::int32_t seed) {
+  if (!batch_) return;
+  Scope scope(*this);
+  uint32_t value = static_cast<uint32_t>(seed);
+  Dovel::Set_param_value(UDOV_UNSIGNED, 1, 1, -1, -1, &value);
+  Dovel::Reset_simulation();
+}
 
 bool ModelSimulation::Setup(const KDConfig& config, std::int32_t, const std::string&) {
+  Scope scope(*this);
   config_ = &config;
   detectors_.clear();
   const std::string file = currentFile_ ? currentFile_() : "";
@@ -111,12 +175,13 @@ bool ModelSimulation::Setup(const KDConfig& config, std::int32_t, const std::str
     for (int lane = 0; lane < MAX_DOVELLANE; ++lane)
       if (config.IntPhysicalSectionProperty(section, lane, PP_LANETYPE) & LANE_PAVED)
         lanes.push_back(lane);
-    detectors_.push_back(std::make_unique<DetectorView>(link, index, lanes, firstLane_));
+    detectors_.push_back(std::make_unique<DetectorView>(*this, link, index, lanes, firstLane_));
   }
   return true;
 }
 
 bool ModelSimulation::Step() {
+  Scope scope(*this);
   Dovel::Simulate_step();
   return true;
 }
@@ -129,6 +194,7 @@ const DetectorQueries* ModelSimulation::Detector(int number) const {
 std::vector<VehicleSnapshot> ModelSimulation::Vehicles(int, bool) const {
   std::vector<VehicleSnapshot> vehicles;
   if (!config_) return vehicles;
+  Scope scope(*this);
   for (int k = Dovel::Next_vehicle(0); k >= 1; k = Dovel::Next_vehicle(k)) {
     const int link = Truncate(Dovel::Get_param_realvalue(kPlaceClass, kLink, k, -1, -1));
     const int section = config_->Boundaries() + 1 - link;

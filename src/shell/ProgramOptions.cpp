@@ -42,10 +42,13 @@ const ProgramDescription& Describe(ProgramKind program) {
       "kavro-batch",
       "run simulations and capacity batches of Kavro configurations without a window",
       {"kavro-batch CONFIG [option ...]", "kavro-batch --merge OUT.kbr PART.kbr ...",
-       "kavro-batch --capacity-report OBS.tsv ...", "kavro-batch CONFIG --check",
+       "kavro-batch --capacity-report OBS.tsv ... [--plot FILE]", "kavro-batch CONFIG --check",
        "kavro-batch CONFIG --write-config OUT", "kavro-batch --help | --version"},
       {"Runs a batch of simulation runs of the configuration CONFIG without a window. Without "
-       "batch= one run is made. Messages go to the standard error output.",
+       "batch= one run is made. Messages go to the standard error output. A CONFIG ending in "
+       ".dov is a configuration of the external vehicle model: it runs the model (libudov.so, "
+       "found as the desktop program finds it) with the same options, each run on a model "
+       "state of its own.",
        "The exit status is 0 when the batch ran and its results and log were saved, 1 when an "
        "argument is wrong, the configuration cannot be read or the batch failed, and 2 when the "
        "command is malformed."},
@@ -116,13 +119,21 @@ const std::vector<ProgramOption>& ProgramOptionTable() {
        "to be joined with kavro-batch --merge.",
        true, true},
       {"--capacity OBS.tsv",
-       "Writes the capacity observations of the batch (every detector period before a "
-       "breakdown at the report detector) to OBS.tsv, taken from the current folder, and prints "
-       "the capacity estimate; with --runs A-B the file is OBS.runsA-B.tsv.",
+       "Writes the capacity observations of the batch (every detector period of a run at the "
+       "report detector up to the one before the breakdown, which is found at the stop "
+       "detector) to OBS.tsv, taken from the current folder, and prints the capacity estimate "
+       "per period and per run with warnings where it is not to be trusted; with --runs A-B "
+       "the file is OBS.runsA-B.tsv. Refused without a report detector; give the same detector "
+       "for STOP and REPORT, as in batch=200,1,1,40.",
        false, true},
-      {"--capacity-report OBS.tsv ...",
+      {"--capacity-warmup SECONDS",
+       "Leaves the detector periods that end before SECONDS out of the capacity estimate of "
+       "--capacity and --capacity-report (default 0), so that the filling of the empty road "
+       "does not count as an observation.",
+       false, true},
+      {"--capacity-report OBS.tsv ... [--plot FILE.svg|FILE.png]",
        "Prints the capacity estimate of observations files written with --capacity, joining "
-       "the parts of one batch in any order.",
+       "the parts of one batch in any order; --plot draws both estimates into FILE.",
        false, true},
       {"--merge OUT.kbr PART.kbr ...",
        "Joins the parts of a batch made with --runs, in any order, into the batch results file "

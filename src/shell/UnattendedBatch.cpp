@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 
@@ -10,8 +11,11 @@
 #include "config/FileReplace.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "config/ProgramMode.h"
+#include "extmodel/DovelCalls.h"
 #include "shell/BatchRunsMerge.h"
 #include "shell/CapacityObservations.h"
+#include "shell/CapacitySummary.h"
 #include "shell/ConfigLoading.h"
 #include "shell/KernelSimulation.h"
 
@@ -103,6 +107,8 @@ void UnattendedBatch::StartBatch(const BatchRequest& request) {
 int UnattendedBatch::JobsFor(int runs) const {
   // Runs that write the same file go one after the other, in run order.
   if (!SharedOutputFile(outputs_).empty()) return 1;
+  // A model library with one state per process runs one run at a time.
+  if (ProgramMode() == DOVEL && !Dovel::HasModelStates()) return 1;
   const int jobs = outputs_.BatchJobs > 0 ? outputs_.BatchJobs : DefaultBatchJobs();
   return std::max(std::min(jobs, runs), 1);
 }
@@ -117,6 +123,15 @@ void UnattendedBatch::RunInParallel(int jobs) {
   job.Settings = batch_->Settings();
   job.MakeSimulation = makeSimulation_;
   job.Clock = clock_;
+  if (ProgramMode() == DOVEL) {
+    // Only the model reads a .dov file: each run takes a copy of the configuration read.
+    auto mutex = std::make_shared<std::mutex>();
+    const KDConfig* config = config_.get();
+    job.CopyConfiguration = [mutex, config] {
+      std::lock_guard<std::mutex> lock(*mutex);
+      return config->Duplicate(false);
+    };
+  }
   shownRun_ = 0;
   ShowRunsDone(0);
   finished_ = RunParallelBatch(job, batch_->FirstRun(), batch_->LastRun(), jobs,
@@ -192,14 +207,22 @@ bool UnattendedBatch::SaveCapacityObservations() {
                 Format("Cannot write to file \"%s\": %s.", name.c_str(), error.c_str()));
     return false;
   }
-  const CapacitySummary summary =
-      SummarizeCapacity(file.Observations, file.LastRun - file.FirstRun + 1);
+  const CapacitySummary summary = SummarizeCapacity(
+      file.Observations, file.LastRun - file.FirstRun + 1, outputs_.CapacityWarmUp);
   if (out_)
     *out_ << "Capacity observations: " << name << '\n'
           << CapacitySummaryText(summary) << std::flush;
-  if (!summary.Fit.Converged && !summary.Fit.Failure.empty())
-    UserMessage(ReportKind::Warning, "Warning",
-                "the Weibull fit did not converge: " + summary.Fit.Failure);
+  CapacityBatchFacts facts;
+  facts.BatchKnown = true;
+  facts.StopDetector = request_.StopDetector;
+  facts.ReportDetector = request_.ReportDetector;
+  facts.DetectorOutput = config_ && config_->DetectorTime(0) >= 1;
+  facts.HeldBackRuns = file.HeldBackRuns;
+  facts.HeldBackOrigins = file.HeldBackOrigins;
+  for (const std::string& warning : CapacityFitWarnings(summary))
+    UserMessage(ReportKind::Warning, "Warning", warning);
+  for (const std::string& warning : CapacityWarnings(facts, summary))
+    UserMessage(ReportKind::Warning, "Warning", warning);
   return true;
 }
 

@@ -13,7 +13,10 @@
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
 #include "extmodel/DovelCalls.h"
+#include "shell/BatchExecutable.h"
 #include "shell/ModelSimulation.h"
+#include "shell/ResultsFile.h"
+#include "shell/RunController.h"
 #include "support/FileText.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
@@ -148,7 +151,8 @@ TEST_F(DovelModel, CorruptFileKeepsTheCurrentConfigurationAndNamesTheLine) {
   EXPECT_EQ(current.get(), before);
   ASSERT_EQ(reports.Reports().size(), 1u);
   EXPECT_EQ(reports.Reports()[0].caption, "Error in Dovel configuration file");
-  EXPECT_NE(reports.Reports()[0].text.find(name + "(3): value out of range"), std::string::npos)
+  EXPECT_NE(reports.Reports()[0].text.find(name + "(3): Link 2: bad length (-5)"),
+            std::string::npos)
       << reports.Reports()[0].text;
   // The model keeps what it had.
   EXPECT_EQ(Dovel::Get_param_realvalue(2, 1, -1, -1, -1), 3.0f);
@@ -297,6 +301,26 @@ TEST_F(DovelModel, RunsWalkTheModelsVehiclesAndSplitDetectorCountsIntoPeriods) {
   EXPECT_GT(second, 0);
   EXPECT_LT(second, first);
   EXPECT_TRUE(messages.empty() || messages[0].severity == 2);
+}
+
+// A desktop run of a .dov file gives the results of the first run of kavro-batch on it.
+TEST_F(DovelModel, DesktopRunGivesTheResultsOfTheBatchsFirstRun) {
+  const std::filesystem::path folder = FreshTestFolder("dovel-desktop-batch");
+  const std::string file = (folder / "icc.dov").string();
+  std::filesystem::copy_file(Example("two-lane-icc.dov"), file);
+  auto config = Open(file);
+  ASSERT_NE(config, nullptr);
+  OutputFileSettings outputs;
+  auto* simulation = new ModelSimulation([file] { return file; });
+  RunController run{std::unique_ptr<RunSimulation>(simulation), outputs};
+  run.SetConfiguration(config.get());
+  run.Continue();
+  for (int i = 0; i < 100000 && run.State().Running; ++i) run.RunOneStep();
+  const std::string desktop = (folder / "desktop.ksr").string();
+  ASSERT_TRUE(WriteSimulationResults(desktop, false, *config, run.Samples(), simulation));
+  ExeResult batch = RunKavroBatch({file, "batch=1,0,0,0", "simulationresults=batch.ksr"}, folder);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(ReadWholeFile(desktop), ReadWholeFile(folder / "batch.ksr"));
 }
 
 }  // namespace

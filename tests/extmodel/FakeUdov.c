@@ -25,7 +25,9 @@ int32_t Read_config(const char* fileName) { return strcmp(fileName, "good.dov") 
 int32_t Write_config(const char* fileName) { return fileName[0] ? 0 : 1; }
 #endif
 void Set_errorhandler(UdovErrorHandler h) { handler = h; }
+static char testFile[4096];
 int32_t Open_test_file(const char* path) {
+  strncpy(testFile, path, sizeof testFile - 1);
   if (handler) handler(2, path, 1.5f);
   return 0;
 }
@@ -76,3 +78,4 @@ void After_step_detectors(int32_t zero) { afterStepCalls[1] += zero == 0; }
 /* Test access to the fake's state. */
 void FakeUdov_SetStepResult(int32_t result) { stepResult = result; }
 int32_t FakeUdov_AfterStepCalls(int32_t which) { return afterStepCalls[which]; }
+const char* FakeUdov_TestFile(void) { return testFile; }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "extmodel/UdovLibrary.h"
@@ -140,6 +141,51 @@ TEST_F(UdovLibraryCalls, ModelMessagesReachTheSink) {
   EXPECT_EQ(received,
             (std::vector<std::string>{"2|Message severity 2|time 1.5 s: /opt/TestFile.txt\n",
                                       "3|Message severity 3|no time\n"}));
+}
+
+// Each model state keeps its own configuration and run: two runs on two threads give what one
+// run alone gives, and a change made in one state leaves the process's own state as it was.
+TEST(UdovLibraryStates, RunsSideBySideKeepTheirOwnState) {
+  std::string error;
+  auto library = UdovLibrary::Load(UDOV_LIBRARY, error);
+  ASSERT_NE(library, nullptr) << error;
+  const UdovCalls& calls = library->Calls();
+  ASSERT_TRUE(calls.HasModelStates());
+  auto setFlow = [&](float flow) { return calls.SetParamValue(5, 3, 0, nullptr, &flow); };
+  auto flow = [&] {
+    float value = -1;
+    calls.GetParamValue(5, 3, 0, nullptr, &value);
+    return value;
+  };
+  ASSERT_EQ(setFlow(3000), 0);
+  // The positions of the vehicles after two simulated minutes in the thread's own state.
+  auto run = [&](float ownFlow, std::vector<float>& positions) {
+    UdovModelState* state = calls.NewModel();
+    UdovModelState* before = calls.UseModel(state);
+    setFlow(ownFlow);
+    calls.PrepareSimulation();
+    calls.ResetSimulation();
+    int32_t one = 1;
+    for (int step = 0; step < 240; ++step) calls.SimulateStep(&one);
+    for (int32_t v = calls.NextVehicle(0); v >= 1; v = calls.NextVehicle(v)) {
+      const int32_t at[1] = {v};
+      float x = 0;
+      calls.GetParamValue(9, 3, 1, at, &x);
+      positions.push_back(x);
+    }
+    calls.UseModel(before);
+    calls.DeleteModel(state);
+  };
+  std::vector<float> alone, first, second;
+  run(2000, alone);
+  std::thread a([&] { run(2000, first); });
+  std::thread b([&] { run(2000, second); });
+  a.join();
+  b.join();
+  EXPECT_FALSE(alone.empty());
+  EXPECT_EQ(first, alone);
+  EXPECT_EQ(second, alone);
+  EXPECT_EQ(flow(), 3000.0f);
 }
 
 }  // namespace

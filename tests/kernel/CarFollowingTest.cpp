@@ -2,6 +2,7 @@
 
 #include "kernel/CarFollowing.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelProbe.h"
 #include "kernel/KernelTestSupport.h"
 #include "kernel/TestRoad.h"
 
@@ -119,7 +120,7 @@ TEST(MaxAcceleration, PowerAirGradeAndSuppression) {
     kernel.AddParamSet(car);
     RoadObject* vehicle = PlaceVehicle(kernel, 0, 500, c.speed);
     vehicle->Vehicle()->specificPower = c.power;
-    EXPECT_NEAR(kernel.MaxAcceleration(vehicle), c.expected, 2e-4);
+    EXPECT_NEAR(KernelProbe(kernel).MaxAcceleration(vehicle), c.expected, 2e-4);
   }
 }
 

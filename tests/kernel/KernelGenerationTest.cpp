@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
+#include "kernel/KernelProbe.h"
 #include "kernel/KernelTestSupport.h"
 #include "kernel/TestRoad.h"
 
@@ -146,7 +147,7 @@ class DoSourceTest : public ::testing::Test {
 
 TEST_F(DoSourceTest, FirstVehicleInStepZeroPlacedWhereItWouldBeHadItLeftOnTime) {
   Build(1800);  // half a vehicle per step at 2 steps/s
-  kernel_.DoSource(source_);
+  KernelProbe(kernel_).DoSource(source_);
   RoadObject* vehicle = OnlyVehicle();
   ASSERT_NE(vehicle, nullptr);
   // At a 120 km/h limit a driver preferring 125 km/h aims at 125 km/h (the line through its
@@ -176,7 +177,7 @@ TEST_F(DoSourceTest, EntrySpeedFollowsLimitAndSuppression) {
     TestRoad road(kernel, 2000, 1, 2, 1, c.rules);
     kernel.AddParamSet(CarParams());
     road.AddOrigin(0, 0, 0, 100, 1800);
-    kernel.DoSource(SourceOfLane(kernel, 0));
+    KernelProbe(kernel).DoSource(SourceOfLane(kernel, 0));
     std::vector<RoadObject*> vehicles = VehiclesOnRoad(kernel);
     ASSERT_EQ(vehicles.size(), 1u);
     EXPECT_NEAR(vehicles[0]->Vehicle()->speed, c.speed, 1e-3);
@@ -188,7 +189,7 @@ TEST_F(DoSourceTest, CreatesWheneverTheDeficitIsPositive) {
   std::vector<int> created;
   for (int step = 0; step < 7; ++step) {
     kernel_.SetClock(step, 2);
-    kernel_.DoSource(source_);
+    KernelProbe(kernel_).DoSource(source_);
     if (RoadObject* vehicle = OnlyVehicle()) {
       created.push_back(step);
       if (step == 3) {
@@ -219,7 +220,7 @@ TEST_F(DoSourceTest, StandingDummyAheadDecidesPlaceAndSpeed) {
     road.AddOrigin(0, 0, 0, 100, 1800);
     kernel.CreateObject(0, RO_DUMMY, 100 + c.gap, 0);
     RoadObject* source = SourceOfLane(kernel, 0);
-    kernel.DoSource(source);
+    KernelProbe(kernel).DoSource(source);
     std::vector<RoadObject*> vehicles = VehiclesOnRoad(kernel);
     ASSERT_EQ(vehicles.size(), c.created ? 1u : 0u);
     if (c.created) {
@@ -237,7 +238,7 @@ TEST_F(DoSourceTest, CongestionWarningOncePerRun) {
   kernel_.CreateObject(0, RO_DUMMY, 102, 0);  // the source can never place a vehicle
   for (int step = 0; step < 40; ++step) {
     kernel_.SetClock(step, 1);
-    kernel_.DoSource(source_);
+    KernelProbe(kernel_).DoSource(source_);
   }
   ASSERT_EQ(sink_.reports.size(), 1u);
   EXPECT_EQ(sink_.reports[0].cause, KernelCause::SimulatorWarning);
@@ -263,11 +264,11 @@ TEST_F(DoSourceTest, VehiclesOwedWhenTheLaneDemandEndsWaitWithoutError) {
   RoadObject* source = SourceOfLane(kernel_, 0);
   for (int step = 0; step < 15; ++step) {
     kernel_.SetClock(step, 1);
-    kernel_.DoSource(source);
+    KernelProbe(kernel_).DoSource(source);
   }
   kernel_.DestroyObject(dummy);
   kernel_.SetClock(15, 1);
-  kernel_.DoSource(source);
+  KernelProbe(kernel_).DoSource(source);
   EXPECT_TRUE(sink_.reports.empty());
   EXPECT_TRUE(kernel_.Ready());
   EXPECT_TRUE(VehiclesOnRoad(kernel_).empty());
@@ -286,7 +287,7 @@ TEST_F(DoSourceTest, TypeAndDestinationDrawnInShareOrder) {
   demand.destinationProbability[1][0] = 0.5f;  // 0.5 - 0.5 <= 0: the first destination
   demand.destinationProbability[1][1] = 0.5f;
   road.AddOrigin(0, 0, 0, 100, demand);
-  kernel_.DoSource(SourceOfLane(kernel_, 0));
+  KernelProbe(kernel_).DoSource(SourceOfLane(kernel_, 0));
   RoadObject* vehicle = OnlyVehicle();
   ASSERT_NE(vehicle, nullptr);
   EXPECT_EQ(vehicle->Type(), RO_VEHICLE + 1);
@@ -302,7 +303,7 @@ TEST_F(DoSourceTest, DestinationsNotAddingUpIsAProgramError) {
   demand.typeShare[0] = 1;
   demand.destinationProbability[0][3] = 0.4f;
   road.AddOrigin(0, 0, 0, 100, demand);
-  kernel_.DoSource(SourceOfLane(kernel_, 0));
+  KernelProbe(kernel_).DoSource(SourceOfLane(kernel_, 0));
   ASSERT_EQ(sink_.reports.size(), 1u);
   EXPECT_EQ(sink_.reports[0].cause, KernelCause::ProgramError);
   EXPECT_EQ(kernel_.ErrorText(), "Sum of destprobabilities < 0.9990");
@@ -317,7 +318,7 @@ TEST_F(DoSourceTest, WithoutTheQuadraticGapTermTheEntrySpeedSolvesTheLinearCondi
   kernel_.AddParamSet(car);
   road.AddOrigin(0, 0, 0, 100, 1800);
   kernel_.CreateObject(0, RO_DUMMY, 110, 0);
-  kernel_.DoSource(SourceOfLane(kernel_, 0));
+  KernelProbe(kernel_).DoSource(SourceOfLane(kernel_, 0));
   RoadObject* vehicle = OnlyVehicle();
   ASSERT_NE(vehicle, nullptr);
   // Room R = 10 + 9 - 3 + 0.56 * 3 = 17.68 m over 0.5 + 6 + 0.56 s: K = 2.504 m/s, reached
@@ -336,7 +337,7 @@ TEST(DoSourcePlace, ANewVehicleIsPlacedFromItsSourceNotFromTheRoadStart) {
   road.AddOrigin(0, 0, 0, 49000, 1800);
   road.AddSinks(0, 0, 0, 50000);
   const int objects = static_cast<int>(kernel.ObjectCount());
-  kernel.DoSource(SourceOfLane(kernel, 0));
+  KernelProbe(kernel).DoSource(SourceOfLane(kernel, 0));
   ASSERT_EQ(VehiclesOnRoad(kernel).size(), 1u);
   EXPECT_GT(objects, 490);
   // Past the source and whatever stands between it and the vehicle, not past the road.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "kernel/Kernel.h"
+#include "kernel/KernelProbe.h"
 #include "kernel/KernelTestSupport.h"
 #include "kernel/TestRoad.h"
 
@@ -39,7 +42,7 @@ class MotionTest : public ::testing::Test {
 TEST_F(MotionTest, ShortReactionDelayKeepsTheSpeedForPartOfTheStep) {
   Build(0.3f, 0.2f);
   RoadObject* vehicle = Vehicle(100, 10);
-  kernel_.ApplyAcceleration(vehicle, 1, false);
+  KernelProbe(kernel_).ApplyAcceleration(vehicle, 1, false);
   // 0.3 s at 10 m/s, then 0.2 s at 1 m/s2.
   EXPECT_NEAR(vehicle->Position(), 100 + 5 + 0.5 * 1 * 0.2 * 0.2, 1e-4);
   EXPECT_NEAR(vehicle->Vehicle()->speed, 10.2, 1e-5);
@@ -53,7 +56,7 @@ TEST_F(MotionTest, LongReactionDelaySpansSteps) {
   float speeds[3];
   for (int i = 0; i < 3; ++i) {
     kernel_.SetClock(10 + i, 2);
-    kernel_.ApplyAcceleration(vehicle, 1, false);
+    KernelProbe(kernel_).ApplyAcceleration(vehicle, 1, false);
     speeds[i] = vehicle->Vehicle()->speed;
   }
   // The delay ends at 5.5 + 0.8 = 6.3 s: nothing changes in the steps from 5.0 and 5.5 s,
@@ -77,16 +80,37 @@ TEST_F(MotionTest, CoastingNeverDropsBelowTheAimSpeedNorBrakesBeyondTheJump) {
     SCOPED_TRACE(c.name);
     Build(0, 0, c.jump);
     RoadObject* vehicle = Vehicle(100, c.speed);
-    kernel_.ApplyAcceleration(vehicle, 2, false);
+    KernelProbe(kernel_).ApplyAcceleration(vehicle, 2, false);
     EXPECT_TRUE(vehicle->Vehicle()->coasting);
     EXPECT_NEAR(vehicle->Vehicle()->speed, c.expectedSpeed, 1e-4);
     EXPECT_NEAR(vehicle->Vehicle()->acceleration, c.expectedAcceleration, 1e-4);
   }
 }
 
+TEST_F(MotionTest, KeepsItsSpeedBehindALeaderPullingAwayUnlessAskedToSlowDown) {
+  struct Case {
+    const char* name;
+    std::optional<float> slowDown;  // [m/s2]
+    float expectedSpeed;            // [m/s]
+  } cases[] = {
+      {"no request: keeps its speed", std::nullopt, 10},
+      {"asked to brake: brakes mildly", -1.0f, 9.9f},
+      {"a request that is no braking: keeps its speed", 0.01f, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(0, 0);
+    RoadObject* vehicle = Vehicle(100, 10);
+    RoadObject* leader = Vehicle(200, 20, 0, 0, 2);
+    leader->Vehicle()->previousSpeed = 20;
+    KernelProbe(kernel_).ApplyAcceleration(vehicle, -0.2f, false, c.slowDown);
+    EXPECT_NEAR(vehicle->Vehicle()->speed, c.expectedSpeed, 1e-5);
+  }
+}
+
 TEST_F(MotionTest, StopsExactlyWhereItStops) {
   RoadObject* vehicle = Vehicle(100, 1);
-  kernel_.ApplyAcceleration(vehicle, -7, false);
+  KernelProbe(kernel_).ApplyAcceleration(vehicle, -7, false);
   EXPECT_NEAR(vehicle->Position(), 100 + 1.0 / 14, 1e-5);
   EXPECT_EQ(vehicle->Vehicle()->speed, 0.0f);
   EXPECT_EQ(vehicle->Vehicle()->acceleration, 0.0f);
@@ -94,7 +118,7 @@ TEST_F(MotionTest, StopsExactlyWhereItStops) {
 
 TEST_F(MotionTest, ReachesTheAimSpeedWithinTheStepAndHoldsIt) {
   RoadObject* vehicle = Vehicle(100, 29.9f, 1);
-  kernel_.ApplyAcceleration(vehicle, 1, false);
+  KernelProbe(kernel_).ApplyAcceleration(vehicle, 1, false);
   EXPECT_NEAR(vehicle->Position(), 100 + 30 * 0.5 - 0.01 / 2, 1e-3);
   EXPECT_EQ(vehicle->Vehicle()->speed, 30.0f);
   EXPECT_EQ(vehicle->Vehicle()->acceleration, 0.0f);
@@ -103,7 +127,7 @@ TEST_F(MotionTest, ReachesTheAimSpeedWithinTheStepAndHoldsIt) {
 TEST_F(MotionTest, PowerLimitsTheAcceleration) {
   RoadObject* vehicle = Vehicle(100, 20);
   vehicle->Vehicle()->specificPower = 10;  // 0.6 * 10 / 20 - 0.0006 * 400 - 0.0589 = 0.0011
-  kernel_.ApplyAcceleration(vehicle, 3, false);
+  KernelProbe(kernel_).ApplyAcceleration(vehicle, 3, false);
   EXPECT_NEAR(vehicle->Vehicle()->acceleration, 0.00114, 1e-4);
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTestSupport.h"
 #include "kernel/TestRoad.h"
+#include "support/ReportCapture.h"
 
 namespace {
 
@@ -44,6 +45,37 @@ TEST(SimulateStep, RefusesWithoutAReadyKernelOrARoad) {
   EXPECT_FALSE(kernel.SimulateStep());
   EXPECT_EQ(kernel.ErrorText(), "End of road undefined");
   EXPECT_EQ(kernel.StepCount(), 0);
+}
+
+// A trace that asks for another step while the kernel writes its line.
+class SteppingTrace : public TraceSink {
+ public:
+  explicit SteppingTrace(Kernel& kernel) : kernel_(kernel) {}
+  void WriteLine(const std::string&) override { nested.push_back(kernel_.SimulateStep()); }
+  std::vector<bool> nested;
+
+ private:
+  Kernel& kernel_;
+};
+
+TEST(SimulateStep, AStepAskedForInsideAStepIsRefusedAndStopsTheKernel) {
+  ReportCapture capture;
+  Kernel kernel;
+  RecordingSink sink;
+  kernel.SetMessageSink(&sink);
+  TestRoad road(kernel, 1000, 1);
+  kernel.AddParamSet(CarParams());
+  RoadObject* vehicle = PlaceVehicle(kernel, 0, 500, 10);
+  SteppingTrace trace(kernel);
+  kernel.SetTraceSink(KernelTrace::Detection, &trace);
+  EXPECT_FALSE(kernel.SimulateStep());
+  EXPECT_EQ(trace.nested, std::vector<bool>{false});
+  ASSERT_EQ(capture.Reports().size(), 1u);
+  EXPECT_EQ(capture.Reports()[0].kind, ReportKind::Assertion);
+  EXPECT_EQ(capture.Reports()[0].text.rfind("!inStep_", 0), 0u);
+  EXPECT_EQ(kernel.StepCount(), 0);
+  EXPECT_EQ(vehicle->Position(), 500.0f) << "the outer step stops before the vehicles";
+  EXPECT_FALSE(kernel.Ready());
 }
 
 TEST(SimulateStep, VehicleUpstreamOfTheFirstSectionIsAConfigurationError) {

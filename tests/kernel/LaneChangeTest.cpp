@@ -4,6 +4,7 @@
 
 #include "kernel/ExampleRun.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelProbe.h"
 #include "kernel/KernelTestSupport.h"
 #include "kernel/LaneChangeState.h"
 #include "kernel/TestRoad.h"
@@ -80,7 +81,7 @@ TEST_F(LaneChangeTest, StatesRunThroughTheDurationAndAreCountedOnceUpstream) {
     info.laneChangeState = c.start;
     info.laneChangeProgress = 1;
     for (int expected : c.states) {
-      kernel.AdvanceLaneChangeState(vehicle);
+      KernelProbe(kernel).AdvanceLaneChangeState(vehicle);
       EXPECT_EQ(info.laneChangeState, expected);
     }
     EXPECT_EQ(detector->Detector()->LaneChanges(0), 1);
@@ -97,11 +98,11 @@ TEST_F(LaneChangeTest, LongDurationsKeepTheKindOfTheChange) {
   info.laneChangeState = -11;
   info.laneChangeProgress = 1;
   for (int step = 2; step < 30; ++step) {
-    kernel_.AdvanceLaneChangeState(vehicle);
+    KernelProbe(kernel_).AdvanceLaneChangeState(vehicle);
     ASSERT_TRUE(InLaneChange(info.laneChangeState)) << step;
     EXPECT_EQ(info.laneChangeState, -10 - std::min(step, 9));
   }
-  kernel_.AdvanceLaneChangeState(vehicle);
+  KernelProbe(kernel_).AdvanceLaneChangeState(vehicle);
   EXPECT_EQ(info.laneChangeState, -10);
   EXPECT_EQ(detector->Detector()->LaneChangesLeft(0), 1);
 }
@@ -186,7 +187,7 @@ TEST(LaneChangeAreas, ClosedLaneAppliesWithinItsTimeWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.second);
     kernel.SetClock(c.second * 2 + 1, 2);
-    EXPECT_EQ(kernel.InRequiredRight(vehicle, &closure), c.closed);
+    EXPECT_EQ(KernelProbe(kernel).InRequiredRight(vehicle, &closure), c.closed);
   }
 }
 
@@ -200,8 +201,8 @@ TEST(LaneChangeAreas, ZonesAndUrgencies) {
   } cases[] = {{0, 0, 0}, {150, 0.5f, 0}, {300, 1, 0}, {400, 1, 0.5f}, {500, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    EXPECT_FLOAT_EQ(Kernel::VoluntaryUrgency(&area, c.x), c.voluntary);
-    EXPECT_FLOAT_EQ(Kernel::RequiredUrgency(&area, c.x), c.required);
+    EXPECT_FLOAT_EQ(KernelProbe::VoluntaryUrgency(&area, c.x), c.voluntary);
+    EXPECT_FLOAT_EQ(KernelProbe::RequiredUrgency(&area, c.x), c.required);
   }
 }
 
@@ -220,7 +221,7 @@ TEST(LaneChangeAreas, CurrentAreaFollowsTheVehicleAndNewAreas) {
   area.destination = 1;  // not for the vehicle below (destination 0)
   kernel.AddArea(area);
   RoadObject* vehicle = PlaceVehicle(kernel, 1, 500, 20);
-  EXPECT_EQ(kernel.CurrentArea(vehicle), nullptr);
+  EXPECT_EQ(KernelProbe(kernel).CurrentArea(vehicle), nullptr);
   area.destination = -1;
   area.end = 900;
   const KernelBHVSection* later = kernel.AddArea(area);
@@ -240,12 +241,12 @@ TEST(LaneChangeAreas, CurrentAreaFollowsTheVehicleAndNewAreas) {
     SCOPED_TRACE(s.name);
     vehicle->SetPosition(s.position);
     if (s.lane != vehicle->Lane()) vehicle->ChangeLane(s.lane);
-    EXPECT_EQ(kernel.CurrentArea(vehicle), s.expected);
+    EXPECT_EQ(KernelProbe(kernel).CurrentArea(vehicle), s.expected);
   }
   area.lane = 0;
   area.end = 1500;
   const KernelBHVSection* ahead = kernel.AddArea(area);
-  EXPECT_EQ(kernel.CurrentArea(vehicle), ahead) << "an area added ahead in the lane";
+  EXPECT_EQ(KernelProbe(kernel).CurrentArea(vehicle), ahead) << "an area added ahead in the lane";
   EXPECT_TRUE(kernel.ErrorText() == std::nullopt);
 }
 

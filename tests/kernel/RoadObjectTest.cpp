@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/Kernel.h"
+#include "kernel/KernelProbe.h"
 #include "kernel/KernelTestSupport.h"
 #include "support/ReportCapture.h"
 
@@ -271,7 +272,7 @@ TEST(RoadObjectSection, FindsTheBoundaryUpstreamOfThePosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     RoadObject* vehicle = Vehicle(kernel, 0, c.position);
-    kernel.SetCurrentPhysSection(c.current);
+    KernelProbe(kernel).SetCurrentPhysSection(c.current);
     EXPECT_EQ(vehicle->GetSection(), c.expected);
     kernel.DestroyObject(vehicle);
   }
@@ -288,7 +289,7 @@ TEST(RoadObjectSection, ReportsMissingBoundaries) {
   EXPECT_EQ(capture.OnlyText().rfind(prefix, 0), 0u);
   capture.Clear();
   RoadObject* boundary = kernel.CreateObject(-2, RO_PHYSBOUNDARY, 100, 0);
-  kernel.SetCurrentPhysSection(boundary);
+  KernelProbe(kernel).SetCurrentPhysSection(boundary);
   EXPECT_EQ(vehicle->GetSection(), nullptr);
   std::string text = capture.OnlyText();
   EXPECT_EQ(text.rfind(prefix, 0), 0u);
@@ -437,7 +438,7 @@ TEST(RoadObjectKernels, TwoKernelsDoNotShareObjects) {
   EXPECT_EQ(second.ObjectCount(), 1u);
   EXPECT_EQ(first.EndOfRoad()->Position(), 1000);
   EXPECT_EQ(second.EndOfRoad()->Position(), 500);
-  first.DestroyAllObjects();
+  KernelProbe(first).DestroyAllObjects();
   EXPECT_EQ(first.EndOfRoad(), nullptr);
   EXPECT_EQ(second.EndOfRoad()->Position(), 500);
 }

@@ -72,6 +72,29 @@ TEST(VehicleBars, AtLeastOnePixelAndNotDrawnOffTheBitmap) {
   EXPECT_FALSE(VehicleBarAt(start, 4000, 10).visible);  // rear right of the bitmap
 }
 
+TEST(VehiclePicking, WithinAPixelOfTheBarAndTwoOfTheRow) {
+  KDConfig config;
+  const RoadViewport view{800, 5000, 0, 0};
+  const VehicleRowInput car = Vehicle(1, 2500);  // row 41
+  const int front = PositionToPixel(view, 2500);
+  const int rear = PositionToPixel(view, 2490);
+  ASSERT_LT(rear, front);
+  struct Case {
+    int x;
+    int y;
+    bool picked;
+  };
+  const std::vector<Case> cases = {
+      {front, 41, true},    {front + 1, 41, true}, {front + 2, 41, false},
+      {rear - 1, 41, true}, {rear - 2, 41, false}, {front, 43, true},
+      {front, 39, true},    {front, 44, false},    {front, 38, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EXPECT_EQ(VehiclePicked(config, view, car, 10, c.x, c.y), c.picked);
+  }
+}
+
 TEST(VehicleColors, SchemesPickTheirColour) {
   VehicleLook v;
   v.speed = 150 / 3.6 / 2;  // 75 km/h

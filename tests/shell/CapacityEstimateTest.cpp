@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "shell/CapacityEstimate.h"
+#include "shell/CapacitySummary.h"
 #include "shell/GoldenFile.h"
 #include "support/XorShiftRandom.h"
 
@@ -161,6 +162,18 @@ TEST(WeibullFit, SaysWhyItHasNoNumbers) {
   EXPECT_NE(steep.Failure.find("no maximum"), std::string::npos) << steep.Failure;
 }
 
+TEST(WeibullFit, AllowsAnyFiniteShape) {
+  // Breakdowns at 8000 and one flow of 8001 without: very steep, but the likelihood turns.
+  std::vector<CapacityObservation> observations = {Obs(8000, true),  Obs(8000, true),
+                                                   Obs(8000, true),  Obs(6000, false),
+                                                   Obs(7000, false), Obs(8001, false)};
+  WeibullFit fit = FitWeibull(observations);
+  ASSERT_TRUE(fit.Converged) << fit.Failure;
+  EXPECT_GT(fit.Shape, 8192);
+  EXPECT_NEAR(fit.Scale, 8000, 1);
+  EXPECT_LT(fit.ShapeLow95, fit.Shape);
+}
+
 TEST(CapacitySummaryText, GoldenReport) {
   std::vector<CapacityObservation> observations = {
       Obs(3600, true, 1),  Obs(2400, false, 2), Obs(3900, true, 2), Obs(4100, true, 3),
@@ -170,10 +183,19 @@ TEST(CapacitySummaryText, GoldenReport) {
 
 TEST(CapacitySummaryText, WithoutBreakdownTheFitReadsNone) {
   const std::string text = CapacitySummaryText(SummarizeCapacity({Obs(2000, false)}, 1));
-  EXPECT_EQ(text,
-            "runs\t1\nbreakdowns\t0\nobservations\t1\ncensored\t1\nweibull_shape\tnone\n"
-            "weibull_scale\tnone\nmedian_capacity\tnone\nmedian_capacity_low95\tnone\n"
-            "median_capacity_high95\tnone\n\nflow\tat_risk\tbreakdowns\tdistribution\n");
+  EXPECT_EQ(
+      text,
+      "runs\t1\nbreakdowns\t0\nobservations\t1\ncensored\t1\nweibull_shape\tnone\n"
+      "weibull_scale\tnone\nmedian_capacity\tnone\nmedian_capacity_low95\tnone\n"
+      "median_capacity_high95\tnone\n\nflow\tat_risk\tbreakdowns\tdistribution\n"
+      "\nweibull_shape_low95\tnone\nweibull_shape_high95\tnone\nweibull_scale_low95\tnone\n"
+      "weibull_scale_high95\tnone\nrun_interval_observed\t0\nrun_exactly_observed\t0\n"
+      "run_right_censored\t1\nrun_weibull_shape\tnone\nrun_weibull_shape_low95\tnone\n"
+      "run_weibull_shape_high95\tnone\nrun_weibull_scale\tnone\n"
+      "run_weibull_scale_low95\tnone\nrun_weibull_scale_high95\tnone\n"
+      "run_median_capacity\tnone\nrun_median_capacity_low95\tnone\n"
+      "run_median_capacity_high95\tnone\n\n"
+      "run_flow_above\trun_flow_at_most\tprobability\tdistribution\n2000\tinf\t1.0000\t1.0000\n");
 }
 
 TEST(CapacitySummaryText, FitWithoutMaximumPrintsNoNumbers) {

@@ -88,6 +88,7 @@ TEST(CapacityExecutable, ObservationsDoNotDependOnJobs) {
       << observations[0];
   EXPECT_EQ(out[0].find("runs\t6\nbreakdowns\t"), 0u) << out[0];
   EXPECT_NE(out[0].find("\n\nflow\tat_risk\tbreakdowns\tdistribution\n"), std::string::npos);
+  EXPECT_NE(out[0].find("\nrun_median_capacity\t"), std::string::npos);
   fs::remove_all(ScratchRoot());
 }
 
@@ -136,6 +137,90 @@ TEST(CapacityExecutable, TruncatedFileIsRefusedWithItsLine) {
                             ": the file ends without its end line (truncated?)\n");
   ExeResult missing = RunKavroBatch({"--capacity-report", (folder / "none.tsv").string()});
   EXPECT_EQ(missing.status, 1);
+  fs::remove_all(ScratchRoot());
+}
+
+TEST(CapacityExecutable, GuardsOfABatch) {
+  fs::path folder = ExampleFolder("guards");
+  const std::string config = (folder / "ramp.kav").string();
+  const std::string obs = (folder / "obs.tsv").string();
+  // Without a report detector nothing would be measured: refused, nothing written.
+  ExeResult none = RunKavroBatch({config, "batch=3,1,0,80", "--capacity", obs});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("\"--capacity " + obs + "\": the batch reports no flow"),
+            std::string::npos)
+      << none.err;
+  EXPECT_FALSE(fs::exists(obs));
+  // Stop at any detector, report at detector 1, six runs.
+  ExeResult any = RunKavroBatch({config, kBatch, "--capacity", obs});
+  ASSERT_EQ(any.status, 0) << any.err;
+  EXPECT_NE(any.err.find("Warning: the breakdown is looked for at any detector but the flows "
+                         "are measured at detector 1"),
+            std::string::npos)
+      << any.err;
+  EXPECT_NE(any.err.find("breakdowns: fewer than 10 give no estimate to trust"), std::string::npos);
+  // Without detector output no run can break down.
+  std::unique_ptr<KDConfig> silent = LoadOnRampExample();
+  silent->SetMaxTime(300);
+  silent->SetDetectorTimes(0, 0);
+  ASSERT_TRUE(WriteKavroConfig(*silent, config));
+  ExeResult off = RunKavroBatch({config, "batch=2,1,1,80", "--capacity", obs});
+  EXPECT_EQ(off.status, 0) << off.err;
+  EXPECT_NE(off.err.find("Warning: detector output is off"), std::string::npos) << off.err;
+  fs::remove_all(ScratchRoot());
+}
+
+TEST(CapacityExecutable, ReportWarnsRefusesAndPlots) {
+  fs::path folder = ScratchRoot() / "report";
+  fs::create_directories(folder);
+  const std::string obs = (folder / "obs.tsv").string();
+  // One breakdown at 3300 among runs that carried up to 3900: the median is extrapolated.
+  std::string text =
+      "# kavro-batch capacity observations: runs 1-3 of 3, configuration 0f1e2d3c4b5a6978, "
+      "batch=3,2,2,40,1,12\nrun\tseed\ttime\tflow\tbreakdown\n"
+      "1\t101\t300\t3000\t0\n1\t101\t600\t3300\t1\n"
+      "# run 2: origin \"ramp\" held vehicles back for longer than one detector period\n"
+      "2\t103\t300\t3600\t0\n2\t103\t600\t3900\t0\n3\t105\t300\t3800\t0\n"
+      "# end: 5 observations\n";
+  std::ofstream(obs, std::ios::binary) << text;
+  const std::string svg = (folder / "capacity.svg").string();
+  ExeResult report = RunKavroBatch({"--capacity-report", obs, "--plot", svg});
+  ASSERT_EQ(report.status, 0) << report.err;
+  for (const char* warning :
+       {"Warning: 1 breakdowns: fewer than 10", "extrapolated beyond the data",
+        "Warning: origin \"ramp\" held vehicles back for longer than one detector period in 1 "
+        "runs"}) {
+    EXPECT_NE(report.err.find(warning), std::string::npos) << warning << "\n" << report.err;
+  }
+  const std::string picture = ReadWholeFile(svg);
+  EXPECT_EQ(picture.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+  for (const char* part : {"per run: self-consistent estimate", "Capacity [veh/h]",
+                           "Warning: origin &quot;ramp&quot;", "</svg>\n"})
+    EXPECT_NE(picture.find(part), std::string::npos) << part;
+
+  struct Refusal {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {{"--capacity-report", obs, "--capacity-warmup", "900"},
+       "\"--capacity-warmup 900\": the warm-up is longer than the runs: their last period ends "
+       "at 600 s"},
+      {{"--capacity-report", obs, "--plot", (folder / "capacity.gif").string()},
+       "it needs a file name ending in .svg"},
+      {{"--capacity-report", obs, "--jobs", "2"}, "\"--jobs\": --capacity-report takes"},
+      {{"--capacity-report", obs, "--capacity-warmup", "x"}, "\"--capacity-warmup x\""},
+      {{"--capacity-report", "--plot", svg}, "needs at least one observations file"},
+  };
+  fs::remove(svg);
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.message);
+    ExeResult result = RunKavroBatch(refusal.arguments);
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(refusal.message), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(svg));
+  }
   fs::remove_all(ScratchRoot());
 }
 

@@ -51,6 +51,7 @@ TEST(UdovDovFile, SaveOpenSaveIsByteIdentical) {
   c.link[1].lanes = 4;
   c.link[1].laneType[3] = 2;
   c.link[2].detectors = 2;
+  c.link[2].detectorOffset[0] = 100;
   c.link[2].detectorOffset[1] = 250;
   c.flow = 1234.5f;
   c.general[udov::kTimeStep] = 0.2f;  // not exact in binary
@@ -72,9 +73,19 @@ TEST(UdovDovFile, BadLinesAreRefusedWithTheirLineNumber) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"", "t.dov(1): not a udov configuration file (first line must be \"UDOV 1\")"},
-      {"KAV 1\n", "t.dov(1): not a udov configuration file (first line must be \"UDOV 1\")"},
-      {"UDOV 2\n", "t.dov(1): format version 2 is not supported (this library reads 1)"},
+      {"", "t.dov(1): not a udov configuration file (first line must be \"UDOV 2\")"},
+      {"KAV 1\n", "t.dov(1): not a udov configuration file (first line must be \"UDOV 2\")"},
+      {"UDOV 3\n", "t.dov(1): format version 3 is not supported (this library reads 1 and 2)"},
+      // Version 2 ends with its end line: a file cut short is refused.
+      {"UDOV 2\nseed 1\n", "t.dov(3): the file ends before its end line \"end\": it was cut short"},
+      {"UDOV 2\nend\nseed 1\n", "t.dov(3): text after the end line"},
+      // The road's checks, in the program's words.
+      {"UDOV 1\nlinks 20\n", "t.dov(2): bad number of links (20)"},
+      {"UDOV 1\nlength 1 0\n", "t.dov(2): Link 1: bad length (0)"},
+      {"UDOV 1\ndetectors 1 1\ndetectoroffset 1 1 1001\n", "t.dov(3): Link 1: bad detector 1"},
+      {"UDOV 1\ndetectors 1 1\n", "t.dov(2): Link 1: bad detector 1"},
+      {"UDOV 1\nlinks 2\ndetectors 1 2\ndetectoroffset 1 1 5\ndetectoroffset 1 2 5\n",
+       "t.dov(5): Link 1: bad detector 2"},
       {"UDOV 1\nseed 1\nwhatever 3\n", "t.dov(3): unknown keyword \"whatever\""},
       {"# x\nUDOV 1\n\nflow abc\n", "t.dov(4): bad number \"abc\""},
       {"UDOV 1\nflow 10001\n", "t.dov(2): value out of range (0 .. 10000)"},
@@ -99,6 +110,24 @@ TEST(UdovDovFile, BadLinesAreRefusedWithTheirLineNumber) {
   }
 }
 
+// Every cut of a whole file is refused, but for the cut of its last line end.
+TEST(UdovDovFile, TruncatedFilesAreRefused) {
+  const std::string text = ReadAll(KAVRO_SOURCE_DIR "/examples/two-lane-icc.dov");
+  ASSERT_EQ(text.substr(text.size() - 4), "end\n");
+  for (size_t n = 0; n < text.size() - 1; n++) {
+    udov::ConfigData config;
+    std::string error;
+    EXPECT_FALSE(Parse(text.substr(0, n), config, error)) << n;
+  }
+  udov::ConfigData config;
+  std::string error, warning;
+  std::istringstream old("UDOV 1\nseed 3\n");
+  EXPECT_TRUE(udov::ParseDov(old, "old.dov", config, error, &warning));
+  EXPECT_EQ(warning,
+            "old.dov: format version 1 has no end line, so a file cut short cannot be told from "
+            "a whole one; it is saved in version 2");
+}
+
 TEST(UdovDovFile, RefusedFileLeavesTheModelUnchanged) {
   auto folder = FreshTestFolder("udov-refused");
   const std::string name = (folder / "bad.dov").string();
@@ -107,7 +136,7 @@ TEST(UdovDovFile, RefusedFileLeavesTheModelUnchanged) {
   model.Config().flow = 555;
   std::string error;
   EXPECT_FALSE(model.ReadFile(name, error));
-  EXPECT_EQ(error, name + "(3): value out of range (1 .. 32)");
+  EXPECT_EQ(error, name + "(3): bad number of links (99)");
   EXPECT_EQ(model.Config().flow, 555.0f);
 }
 

@@ -15,6 +15,7 @@
 #include "shell/UnattendedBatch.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormSplash.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/QtText.h"
 
@@ -43,7 +44,7 @@ class PageShowingBatch : public BatchEngine {
   }
   void StartBatch(const BatchRequest& request) override {
     engine_.StartBatch(request);
-    TPageBatch* page = form_.BatchPage();
+    TPageBatch* page = form_.Runs().BatchPage();
     const BatchRunner* runner = engine_.Runner();
     if (!page || !runner) return;
     page->EditNumberOfRuns->setText(QString::number(request.Runs));

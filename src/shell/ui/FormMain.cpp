@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <cmath>
 
 #include "config/DovelLink.h"
+#include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramFiles.h"
 #include "config/ProgramMode.h"
@@ -17,23 +21,31 @@
 #include "extmodel/UdovMessages.h"
 #include "kernel/Kernel.h"
 #include "patches/ui/PatchForm.h"
-#include "roadview/ui/PageLaneChangeAreas.h"
-#include "roadview/ui/PageODNames.h"
+#include "roadview/SurfaceDetailLabels.h"
+#include "roadview/ui/RoadView.h"
 #include "shell/KernelSimulation.h"
 #include "shell/ModelSimulation.h"
 #include "shell/PageChange.h"
 #include "shell/RunController.h"
 #include "shell/RunObserverFanOut.h"
 #include "shell/TextPatches.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/DesktopProgram.h"
 #include "shell/ui/FormMessages.h"
 #include "shell/ui/FormSplash.h"
-#include "shell/ui/PageBatch.h"
-#include "shell/ui/PageRun.h"
+#include "shell/ui/MainPages.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
-#include "shell/ui/ViewsRunObserver.h"
-#include "views/ui/FormContours.h"
-#include "views/ui/FormTrajectories.h"
+#include "shell/ui/RoadEditing.h"
+#include "views/ui/FormCapacity.h"
+
+namespace {
+
+// The external model's speed limit parameter.
+constexpr int kSpeedLimitClass = 2;
+constexpr int kSpeedLimitId = 2;
+
+}  // namespace
 
 TFormMain::TFormMain(const StartupInfo& startup, TFormSplash* splash, QWidget* parent)
     : QMainWindow(parent), splash_(splash) {
@@ -43,18 +55,9 @@ TFormMain::TFormMain(const StartupInfo& startup, TFormSplash* splash, QWidget* p
 
 TFormMain::~TFormMain() {
   if (settingsRead_) WriteSettings();
-  // The lane change area fields commit when they lose the focus, which closing does too.
-  if (PageLaneChangeAreas) PageLaneChangeAreas->StopCommits();
-  // The run page follows the run controller: it goes first.
+  if (pages_) pages_->Close();
   SetRunControl(nullptr);
-  delete PageRun;
-  PageRun = nullptr;
-  // The batch page's runner is the run controller's batch engine.
-  delete PageBatch;
-  PageBatch = nullptr;
-  // The names page stores pending names when it goes, while the configuration still exists.
-  delete PageODNames;
-  PageODNames = nullptr;
+  if (runs_) runs_->Close();
   if (udov_) {
     udov_->Calls().SetErrorHandler(nullptr);
     SetModelMessageSink(nullptr);
@@ -98,7 +101,6 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   CopyPatchedTexts();
   CreateRunPages();
   CreateViewWindows();
-  CreateTrafficPages();
 
   // The default configuration is built before the mode is known, under KAVRO rules.
   SetProgramMode(KAVRO);
@@ -113,11 +115,9 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   mode_ = decision.Mode;
   SetProgramMode(mode_);
   FormMessages->SetProgramMode(mode_);
-  if (mode_ == KAVRO) {
-    helpFileName_ = FindHelpFile(programDirectory_, programName_);
-  } else if (!StartExternalModel()) {
-    return;
-  }
+  // Both modes have their help: "dovel.html" or, as its fallback, "kavro.html".
+  helpFileName_ = FindHelpFile(programDirectory_, programName_);
+  if (mode_ == DOVEL && !StartExternalModel()) return;
   ShowModeEntries();
   if (splash_) splash_->SetProgram(FromText(programName_), version_);
   // Every page of the window exists from here on.
@@ -134,6 +134,31 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   idleTimer_->start();
 }
 
+// The View menu's windows follow the run after the batch page.
+void TFormMain::CreateViewWindows() {
+  AnalysisHost host;
+  host.parent = this;
+  host.viewMenu = findChild<QMenu*>("MenuView");
+  host.run = &runs_->Run();
+  host.config = [this]() -> const KDConfig& { return Config(); };
+  host.simulation = [this] { return runs_->Simulation(); };
+  host.mode = [this] { return mode_; };
+  host.currentPage = [this] { return CurrentPage(); };
+  host.viewport = [this] { return RoadViewMain->Viewport(); };
+  host.chooseFile = [this](const FileDialogRequest& request, std::string& name) {
+    return ChooseFile(request, name);
+  };
+  host.redrawVehicles = [this] { runs_->RedrawVehicles(); };
+  views_ = new AnalysisWindows(std::move(host));
+  views_->SetCapacityWindow(runs_->CapacityWindow(), [this] { return runs_->BatchResultsExist(); });
+  views_->ViewMenuOpened();
+  connect(RoadViewMain->ImageRoad(), &TRoadImage::MouseDown, views_,
+          [this](int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers) {
+            views_->RoadMouseDown(x, y, button);
+          });
+  runs_->Followers().Add(views_);
+}
+
 bool TFormMain::StartExternalModel() {
   std::string error;
   udov_ = UdovLibrary::Load(UdovLibraryPath(programDirectory_), error);
@@ -145,15 +170,38 @@ bool TFormMain::StartExternalModel() {
   Dovel::Connect(&udov_->Calls());
   ShowModelSurfaceDetails();
   SetDovelDefaultFile(FindProgramFile(programDirectory_, "New.dov", ProgramFileKind::Data));
-  Dovel::Open_test_file(programDirectory_ + "TestFile.txt");
+  // The model's test file goes where the user may write, not next to an installed program.
+  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty() || !QDir().mkpath(data)) data = QDir::tempPath();
+  Dovel::Open_test_file(ToText(QDir(data).filePath("TestFile.txt")));
   Dovel::Set_errorhandler(
       [this](int severity, const std::string& text, const std::string& caption) {
         ReportModelMessage(*this, severity, text, caption);
       });
   // Runs drive the model instead of the kernel.
-  simulation_ = nullptr;
-  run_->SetSimulation(
-      std::make_unique<ModelSimulation>([this] { return document_->CurrentFileName(); }));
+  runs_->UseModel();
+  return true;
+}
+
+void TFormMain::ShowModelSurfaceDetails() {
+  std::vector<SurfaceDetailView> views;
+  for (int d = 0; d < DOVEL_SURFACE_DETAILS; ++d) {
+    SurfaceDetailInfo info;
+    KDConfig::GetSurfaceDetailInfo(d, info);
+    views.push_back({info.perLane, info.type == 1, info.format});
+  }
+  RoadViewMain->SetSurfaceDetails(views);
+}
+
+bool TFormMain::ModelSpeedLimitRange(int& low, int& high) const {
+  if (mode_ != DOVEL || !udov_) return false;
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  if (Dovel::Get_param_info(kSpeedLimitClass, kSpeedLimitId, &minimum, &maximum, nullptr, nullptr,
+                            0, nullptr, 0, nullptr, 0) < 0)
+    return false;
+  low = static_cast<int>(std::ceil(minimum));
+  high = static_cast<int>(std::floor(maximum));
   return true;
 }
 
@@ -213,6 +261,11 @@ void TFormMain::AppendMessageLine(const std::string& line) {
 
 std::vector<std::string> TFormMain::MessageLines() const {
   return FormMessages ? FormMessages->Lines() : std::vector<std::string>();
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste) && editing_ && editing_->PasteKeyPressed()) return;
+  QMainWindow::keyPressEvent(event);
 }
 
 void TFormMain::SetStatusText(const std::string& text) { statusBar()->showMessage(FromText(text)); }

@@ -21,38 +21,24 @@
 #include "shell/UndoHistory.h"
 #include "shell/UndoRecorder.h"
 
+class AnalysisWindows;
+class MainPages;
+class MainRun;
+class RoadEditing;
+class TRoadView;
 class KDConfig;
-class KernelSimulation;
 class PageRunControl;
 class RunController;
-class RunControllerPages;
-class RunObserver;
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QPlainTextEdit;
 class QTimer;
 class QUrl;
-class TFormContours;
 class TFormMessages;
-class TFormTrajectories;
-struct DiagramData;
-class TFormSetupScreenDumps;
 class TFormSplash;
-class TPageRun;
-class TPageSettings;
-class TPageRoadLayout;
-class TPageKAVROSurfaceDetails;
-class TPageSpeedLimit;
-class TPageDOVELSurfaceDetails;
-class TPageDetectors;
-class TPageTrafficControl;
-class TPageLaneChangeBehavior;
-class TPageLaneChangeAreas;
-class TPageGeneration;
 class UdovLibrary;
 
 /// What the program was started with.
@@ -133,46 +119,12 @@ class TFormMain : public QMainWindow,
   const UndoHistory& Undo() const { return undo_; }
   QMenu* EditMenu() const { return MenuEdit; }
 
-  // Road editing (FormMainRoadEdit.cpp)
-  /// Redraws the road with the drawing flags of the shown page and the selection, and enables
-  /// the lane type commands the selection allows.
+  /// Redraws the road with the drawing flags of the shown page and the selection.
   void RedrawRoad();
-  const RoadEditSelection& Selection() const { return selection_; }
-  /// Selects a rectangle of the road (redraws when it changed).
-  void SetSelection(const RoadEditSelection& selection);
-  /// The highlighted object of the road view, a RoadDrawFlags word (bits 0 .. 26); every page
-  /// change clears it.
-  std::uint32_t CurrentSelection() const { return currentSelection_; }
-  void SetCurrentSelection(std::uint32_t selection) { currentSelection_ = selection & 0x7ffffff; }
-  /// Opens (or shows) the detector graph of `kind` ("qk", "uq", "uk", "qt", "kt", "ut", "Tt",
-  /// "vt") for detector `detector` (from 0); the detector pop-up menu of the road view calls it.
-  void SetDetectorGraphOpener(std::function<void(int, const std::string&)> opener) {
-    detectorGraphOpener_ = std::move(opener);
-  }
-  void DetectorGraphRequest(int detector, const std::string& kind);
-  TPageRoadLayout* RoadLayoutPage() const { return PageRoadLayout; }
-  QMenu* RoadPopupMenu() const { return PopupMenuEditRoad; }
-  QMenu* HeaderPopupMenu() const { return PopupMenuHeaderControl; }
-  QMenu* DetectorPopupMenu() const { return PopupMenuDetectorGraph; }
-  TPageKAVROSurfaceDetails* KavroSurfaceDetailsPage() const { return PageKAVROSurfaceDetails; }
-  TPageSpeedLimit* SpeedLimitPage() const { return PageSpeedLimit; }
-  TPageDOVELSurfaceDetails* DovelSurfaceDetailsPage() const { return PageDOVELSurfaceDetails; }
-  TPageDetectors* DetectorsPage() const { return PageDetectors; }
-  TPageTrafficControl* TrafficControlPage() const { return PageTrafficControl; }
-  TPageLaneChangeBehavior* LaneChangeBehaviorPage() const { return PageLaneChangeBehavior; }
-  TPageLaneChangeAreas* LaneChangeAreasPage() const { return PageLaneChangeAreas; }
-  void SetLaneTypeClick(LaneTypeCommand command);
-  /// One road edit as one undo point: tried on a copy first, refused with a warning.
-  bool RoadEdit(const std::string& undoLabel,
-                const std::function<std::string(KDConfig&, RoadEditSelection&)>& edit);
-  void ItemEditClick();
-  void ItemCutClick();
-  void ItemCopyClick();
-  void ItemPasteClick();
-  void ItemPasteBeforeClick();
-  void ItemPasteAfterClick();
-
-  // Pages (FormMainPages.cpp)
+  /// The selection on the road view, the road's pop-up menus and the road pieces of Edit.
+  RoadEditing& Editing() const { return *editing_; }
+  /// The page area: the sheets and the road design and traffic pages on them.
+  MainPages& Pages() const { return *pages_; }
   /// The run the page navigation stops and resets; none before a run controller exists.
   void SetRunControl(PageRunControl* run) { runControl_ = run; }
   /// The debug output area at the right of the page area.
@@ -181,110 +133,15 @@ class TFormMain : public QMainWindow,
   QMenu* DebugMenu() const { return MenuDebug; }
   /// "&DOVEL DLL calls" is ticked: every external model call is logged in the debug output.
   bool ModelCallLogging() const;
-  class TRoadView* RoadView() const {
-    return RoadViewMain;
-  }
+  TRoadView* RoadView() const { return RoadViewMain; }
 
-  // The traffic demand pages (FormMainTraffic.cpp)
-  class TPageODNames* ODNamesPage() const {
-    return PageODNames;
-  }
-  class TPageComposition* CompositionPage() const {
-    return PageComposition;
-  }
-  class TPageODMatrix* ODMatrixPage() const {
-    return PageODMatrix;
-  }
-  class TPageFlowPerOrigin* FlowPerOriginPage() const {
-    return PageFlowPerOrigin;
-  }
-  class TPageParameters* ParametersPage() const {
-    return PageParameters;
-  }
-  /// The calls through which a page edits the current configuration.
-  TrafficPageHost TrafficHost();
-  /// Edit > Paste on the flow per origin page: whether the clipboard fits, and the paste
-  /// itself (false on any other page).
-  bool FlowPasteAvailable();
-  bool FlowPasteClick();
-
-  // The run (FormMainRun.cpp)
-  RunController& Run() { return *run_; }
-  KernelSimulation& Simulation() { return *simulation_; }
-  TPageRun* RunPage() const { return PageRun; }
-  TPageSettings* SettingsPage() const { return PageSettings; }
-  TFormSetupScreenDumps* SetupScreenDumps() const { return FormSetupScreenDumps; }
+  /// The run with its pages, the traffic over the road view and the File menu's run entries.
+  MainRun& Runs() const { return *runs_; }
+  RunController& Run() const;
   /// Kernel warnings and errors of a run and the external model's reports.
   TFormMessages* Messages() const { return FormMessages; }
-  /// Draws the run's traffic over the road view while the run or settings page is shown;
-  /// returns the number of vehicles, -1 when nothing was drawn.
-  int RedrawVehicles();
-  /// How often the traffic was drawn since the window was made.
-  int TrafficRedrawCount() const { return trafficRedraws_; }
-  /// The road view as shown, traffic included: the body of a screen dump.
-  QImage RoadPicture() const;
-  /// "&Write Screen Dump Files ...": the set-up dialog turns dumps on, a second choice off.
-  void ItemWriteScreenDumpFilesClick();
-
-  // The View menu and the analysis windows (FormMainViews.cpp)
-  QAction* ViewItem(const char* name) const;
-  QMenu* ViewMenu() const { return MenuView; }
-  /// Sets the View entries' state as opening the menu does.
-  void ViewMenuOpened();
-  void ItemTrajectoriesClick();
-  void ItemUContourGraphClick();
-  void ItemListObjectsClick();
-  void ItemCapacityDistributionClick();
-  void ItemDeleteAllDetectorGraphsClick();
-  TFormTrajectories* Trajectories() const { return FormTrajectories; }
-  /// The contour window; none before the View entry was first chosen.
-  TFormContours* Contours() const { return FormContours; }
-  /// The run's tracks and dimensions for the diagrams.
-  DiagramData DiagramRunData() const;
-  /// Appends a View entry for a detector graph window, captioned like it; choosing the entry
-  /// shows and restores the window, and the entry goes when the window is destroyed.
-  QAction* AddDetectorGraphEntry(QWidget* window);
-  std::vector<QAction*> DetectorGraphEntries() const;
-  /// Takes a detector graph's entry out of the View menu and closes its window.
-  void RemoveDetectorGraphEntry(QAction* entry);
-  /// The capacity window, which "&Capacity distribution" rebuilds, and the test that enables
-  /// the entry (the first batch row has a status).
-  void SetCapacityWindow(QWidget* window, std::function<bool()> available) {
-    capacityWindow_ = window;
-    capacityAvailable_ = std::move(available);
-  }
-  /// The object list windows opened so far.
-  const std::vector<class TFormObjectList*>& ObjectLists() const { return objectLists_; }
-  /// The vehicle data window of a vehicle (the last made), none when there is none.
-  class TFormVehicleData* VehicleDataWindow(int vehicle) const;
-  const std::vector<class TFormVehicleData*>& VehicleDataWindows() const { return vehicleForms_; }
-  /// Shows the vehicle's data window, making one when it has none.
-  void OpenVehicleData(class RoadObject& vehicle);
-  /// The vehicle of the run drawn at (x, y) of the road picture; none when there is none.
-  class RoadObject* VehicleAtPoint(int x, int y) const;
-  void RoadViewMouseDownForViews(int x, int y, Qt::MouseButton button);
-  /// What the run does for the analysis windows.
-  void RunStartedForViews();
-  void VehiclesSampledForViews(int stepCount);
-  // The batch page, the capacity window and the result entries (FormMainBatch.cpp)
-  class TPageBatch* BatchPage() const {
-    return PageBatch;
-  }
-  class TFormCapacity* CapacityWindow() const {
-    return FormCapacity;
-  }
-  void ItemSaveBatchResultsAsClick();
-  void ItemSaveSimulationResultsAsClick(bool extended);
-  /// A trace entry: a ticked one is switched off, another asks for its file.
-  void ItemTraceFileClick(QAction* item);
-  /// Shows the graph of `kind` ("qk", "uq", "uk", "qt", "kt", "ut", "Tt", "vt") of `detector`
-  /// (from 0): the open one, else a new one listed in the View menu. None for an unknown kind.
-  class TFormGraph* ItemDetectorGraphClick(int detector, const std::string& kind);
-  std::vector<class TFormGraph*> DetectorGraphs() const;
-  /// Everything that follows the run besides the run page (batch page, graphs, tests).
-  class RunObserverFanOut& RunFollowers() {
-    return *runFollowers_;
-  }
+  /// The View menu and the analysis windows.
+  AnalysisWindows& Views() const { return *views_; }
 
   // DocumentHost
   Answer Ask(const Question& question) override;
@@ -343,38 +200,14 @@ class TFormMain : public QMainWindow,
   QAction* EntryAction(int entry) const;
   void CreateFileMenu();
   void CreateEditMenu();
-  void CreateRoadEditing();
-  void ShowRoadEditingMode();
-  // Surface details and speed limits (FormMainSurface.cpp).
-  void CreateSurfacePages();
-  void RefreshSurfacePages(int page);
   /// The road view labels the external model's details as the model describes them.
   void ShowModelSurfaceDetails();
-  // Detectors, traffic lights and lane change areas (FormMainFurniture.cpp).
-  void CreateFurniturePages();
-  void ShowFurniturePage(int page);
-  void RefreshFurnitureLists(int page);
-  void CreateLaneChangePages();
-  /// What the shown page does with the road's presses; none for most pages.
-  class RoadPageGestures* ShownPageGestures() const;
-  void ImageRoadMouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                          QPoint screen);
-  void ImageRoadMouseMove(int x, int y, Qt::MouseButtons buttons, QPoint screen);
-  void ImageRoadMouseUp(int x, int y, Qt::MouseButton button, QPoint screen);
-  void LaneLabelMouseDown(int lane);
-  void RoadContextMenu(QPoint screen);
-  void HeaderControlSectionTrack(int item, int width);
-  void HeaderControlSectionResize(int item, int width);
-  void HeaderControlSectionClick(int item);
-  void ItemSplitSectionClick();
-  void ItemDeleteSectionClick();
-  void ItemSetBeginOfSectionClick();
-  void ItemSetEndOfSectionClick();
-  void ItemEditSectionLengthClick();
-  void AskSectionValue(const std::string& caption, const std::string& prompt, int current,
-                       int minimum, int maximum, const std::string& undoLabel,
-                       const std::function<void(KDConfig&, int)>& store);
-  void PasteRoadPiece(PasteKind kind);
+  /// The external model's range of speed limits [km/h]; false outside DOVEL mode.
+  bool ModelSpeedLimitRange(int& low, int& high) const;
+  /// The calls through which a page edits the current configuration.
+  TrafficPageHost TrafficHost();
+  /// The road design and traffic pages and the road editing.
+  void CreateEditing();
   void ConfigurationRestored(std::unique_ptr<KDConfig> restored);
   void ClearUndoHistory();
   void CreateLowerArea();
@@ -383,25 +216,8 @@ class TFormMain : public QMainWindow,
   void CreateDebugMenu();
   void CreateRunPages();
   void CreateViewWindows();
-  /// Puts a page's controls on its sheet; `gestures` takes the road's presses while it shows.
-  void HostPage(int page, QWidget* content, class RoadPageGestures* gestures = nullptr);
-  /// The shown page takes the configuration's values (settings) or rebuilds its legends (run).
+  /// The newly shown page takes the configuration's values.
   void ShowPageValues(int page);
-  /// After every road redraw: the traffic of a shown run over it, or no traffic layer.
-  void RoadRedrawn();
-  /// An accepted run setting: the caption shows the modification, the run page its buttons.
-  void RunSettingChanged();
-  void CreateBatchPage();
-  void CreateTrafficPages();
-  void ShowTrafficPageValues(int page);
-  /// New and Open: the parameter page asks the calibration question again.
-  void TrafficConfigurationReplaced();
-  void CreateResultMenuEntries();
-  void ResultEntriesRefresh();
-  void CreateDetectorGraphs();
-  void SetUpDetectorGraphs(int numDetectors);
-  void GraphGeometry(int& lanes, int& interval, int& firstTime) const;
-  class GraphFollower;
   void ReadSettings();
   void WriteSettings();
   bool StartedWithoutParameters() const { return startedWithoutParameters_; }
@@ -412,12 +228,13 @@ class TFormMain : public QMainWindow,
   ProgramVersion version_;
   std::string helpFileName_;
   std::unique_ptr<ConfigDocument> document_;
+  // Declared after the document, so it goes first: its kernel and pages use the configuration.
+  std::unique_ptr<MainRun> runs_;
   QuestionAsker asker_;
   FileChooser chooser_;
   PageRunControl* runControl_ = nullptr;
   bool startedWithoutParameters_ = true;
   bool settingsRead_ = false;
-  int viewMenuBaseCount_ = 0;
   bool processingEvents_ = false;
 
   TextTable texts_;
@@ -431,7 +248,9 @@ class TFormMain : public QMainWindow,
   TFormSplash* aboutBox_ = nullptr;
   QTimer* idleTimer_ = nullptr;
   QMenu* pageMenus_[3] = {};
-  QMenu* MenuView = nullptr;
+  AnalysisWindows* views_ = nullptr;
+  MainPages* pages_ = nullptr;
+  RoadEditing* editing_ = nullptr;
   QMenu* MenuHelp = nullptr;
   QMenu* MenuFile = nullptr;
   QMenu* MenuEdit = nullptr;
@@ -439,45 +258,6 @@ class TFormMain : public QMainWindow,
   QAction* ItemRedo = nullptr;
   UndoHistory undo_;
 
-  // Road editing
-  TPageRoadLayout* PageRoadLayout = nullptr;
-  TPageKAVROSurfaceDetails* PageKAVROSurfaceDetails = nullptr;
-  TPageSpeedLimit* PageSpeedLimit = nullptr;
-  TPageDOVELSurfaceDetails* PageDOVELSurfaceDetails = nullptr;
-  TPageDetectors* PageDetectors = nullptr;
-  TPageTrafficControl* PageTrafficControl = nullptr;
-  TPageLaneChangeBehavior* PageLaneChangeBehavior = nullptr;
-  TPageLaneChangeAreas* PageLaneChangeAreas = nullptr;
-  int pressSection_ = -1;  // where the last selection drag started
-  int pressLane_ = -1;
-  class RoadPageGestures* gestures_[kBatchPage + 1] = {};  // by page number
-  QMenu* PopupMenuEditRoad = nullptr;
-  QMenu* PopupMenuHeaderControl = nullptr;
-  QMenu* PopupMenuDetectorGraph = nullptr;
-  QAction* laneTypeItems_[kLaneTypeCommands] = {};
-  QAction* ItemDeleteSection = nullptr;
-  QAction* ItemSplitSection = nullptr;
-  QAction* ItemEditSectionLength = nullptr;
-  QAction* ItemSetEndOfSection = nullptr;
-  QAction* ItemSetBeginOfSection = nullptr;
-  QAction* ItemDetectorTitle = nullptr;
-  QAction* ItemCut = nullptr;
-  QAction* ItemCopy = nullptr;
-  QAction* ItemPaste = nullptr;
-  QAction* ItemPasteBefore = nullptr;
-  QAction* ItemPasteAfter = nullptr;
-  RoadEditSelection selection_;
-  std::uint32_t currentSelection_ = 0;
-  bool selectingArea_ = false;
-  int downX_ = 0;
-  QPoint lastScreenPoint_;
-  int clickedHeaderItem_ = 0;
-  int headerClickPosition_ = 0;  // [m]
-  bool resizeUndoRecorded_ = false;
-  bool wholeCrossSection_ = true;
-  int clipboardSectionCount_ = 0;
-  int menuDetector_ = 0;
-  std::function<void(int, const std::string&)> detectorGraphOpener_;
   QMenu* MenuDebug = nullptr;
   QAction* separatorLastFiles_ = nullptr;
   std::vector<QAction*> lastFileEntries_;
@@ -492,46 +272,10 @@ class TFormMain : public QMainWindow,
   QActionGroup* pageGroups_[3] = {};
   std::vector<QAction*> entryActions_;
   QAction* currentPageItem_ = nullptr;
-  QStackedWidget* PageControl = nullptr;
   QWidget* textLabels_ = nullptr;
   QPushButton* BitBtnNext = nullptr;
   QPushButton* BitBtnPrev = nullptr;
   QWidget* PanelNextPrev = nullptr;
 
-  // Kernel warnings of the run go to the messages window, not into a box that halts the run.
-  std::unique_ptr<class LineKernelMessageSink> kernelMessages_;
-  // Light and lane detector states of the run go into the shown configuration.
-  std::unique_ptr<class KernelFurnitureObserver> furniture_;
-  KernelSimulation* simulation_ = nullptr;  // owned by run_
-  std::unique_ptr<RunController> run_;
-  std::unique_ptr<RunControllerPages> runPages_;
-  int trafficRedraws_ = 0;
-  TPageRun* PageRun = nullptr;
-  TPageSettings* PageSettings = nullptr;
-  TPageGeneration* PageGeneration = nullptr;
-  TFormSetupScreenDumps* FormSetupScreenDumps = nullptr;
   TFormMessages* FormMessages = nullptr;
-  TFormTrajectories* FormTrajectories = nullptr;
-  TFormContours* FormContours = nullptr;
-  QAction* separatorDetectorGraphs_ = nullptr;
-  QWidget* capacityWindow_ = nullptr;
-  std::function<bool()> capacityAvailable_;
-  std::function<bool(const std::string&, std::string&)> pictureChooser_;
-  std::unique_ptr<class ViewsRunObserver> viewsObserver_;
-  std::vector<class TFormObjectList*> objectLists_;
-  std::vector<class TFormVehicleData*> vehicleForms_;
-  void RefreshVehicleData(int stepCount);
-  QAction* ItemWriteScreenDumpFiles = nullptr;
-  class TPageBatch* PageBatch = nullptr;
-  class TPageODNames* PageODNames = nullptr;
-  class TPageComposition* PageComposition = nullptr;
-  class TPageODMatrix* PageODMatrix = nullptr;
-  class TPageFlowPerOrigin* PageFlowPerOrigin = nullptr;
-  class TPageParameters* PageParameters = nullptr;
-  class TFormCapacity* FormCapacity = nullptr;
-  std::unique_ptr<class RunObserverFanOut> runFollowers_;
-  QAction* ItemSaveSimulationResults = nullptr;
-  QAction* ItemSaveBatchResultsAs = nullptr;
-  std::vector<QAction*> traceEntries_;
-  std::unique_ptr<RunObserver> graphFollower_;
 };

@@ -7,7 +7,6 @@
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "shell/ui/FormMain.h"
-#include "shell/ui/PageSettings.h"
 #include "shell/ui/QtText.h"
 
 // After File, before the page menus.

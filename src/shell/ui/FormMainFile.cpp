@@ -20,6 +20,7 @@
 #include "shell/PageChange.h"
 #include "shell/RunController.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -156,7 +157,7 @@ void TFormMain::CommitPendingEntry() {
 void TFormMain::ShowCaption(const std::string& caption) {
   setWindowTitle(FromText(caption));
   // Screen dumps name the current file.
-  if (run_ && document_) run_->SetCurrentFileName(document_->CurrentFileName());
+  if (runs_ && document_) runs_->Run().SetCurrentFileName(document_->CurrentFileName());
 }
 
 void TFormMain::ItemNewClick() { document_->New(); }
@@ -188,8 +189,6 @@ void TFormMain::ItemFileClick() {
     lastFileEntries_[i]->setVisible(std::find(shown.begin(), shown.end(), static_cast<int>(i)) !=
                                     shown.end());
   separatorLastFiles_->setVisible(!shown.empty());
-  if (ItemWriteScreenDumpFiles && run_)
-    ItemWriteScreenDumpFiles->setChecked(run_->State().ScreenDumpEvery > 0);
 }
 
 void TFormMain::ItemPrintClick() {

@@ -15,10 +15,13 @@
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
 #include "shell/PageCatalogue.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormSplash.h"
-#include "shell/ui/PageRun.h"
+#include "shell/ui/MainPages.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
+#include "shell/ui/RoadEditing.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ const char* const kPageProperty = "page";
 const char* const kHelpNotShown =
     "No program to show the help was found. The help is the file\r\n%s\r\nOpen it in a web "
     "browser.";
+const char* const kHelpMissing = "The help file was not found. It belongs at\r\n%s";
 
 }  // namespace
 
@@ -51,19 +55,8 @@ void TFormMain::CreateMenus() {
     entryActions_.push_back(action);
   }
 
-  // The analysis windows connect their entries; the detector graph entries follow a separator.
-  MenuView = menuBar()->addMenu("&View");
-  MenuView->setObjectName("MenuView");
-  const char* const viewEntries[][2] = {
-      {"ItemTrajectories", "&Trajectories"},
-      {"ItemUContourGraph", "&U contour graph"},
-      {"ItemListObjects", "&List objects"},
-      {"ItemCapacityDistribution", "&Capacity distribution"},
-      {"ItemDeleteAllDetectorGraphs", "&Delete all detector graphs"}};
-  for (const auto& [name, caption] : viewEntries) {
-    QAction* action = MenuView->addAction(caption);
-    action->setObjectName(name);
-  }
+  // The analysis windows fill the View menu (CreateViewWindows).
+  menuBar()->addMenu("&View")->setObjectName("MenuView");
 
   MenuHelp = menuBar()->addMenu("&Help");
   MenuHelp->setObjectName("MenuHelp");
@@ -79,22 +72,7 @@ void TFormMain::CreateMenus() {
 void TFormMain::CreatePages() {
   auto* central = new QWidget(this);
   central->setObjectName("PanelMain");
-  PageControl = new QStackedWidget(central);
-  PageControl->setObjectName("PageControl");
-  for (const int* page = kPageNumbers; *page != 0; ++page) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QString("TabSheet%1").arg(*page));
-    sheet->setProperty(kPageProperty, *page);
-    auto* layout = new QVBoxLayout(sheet);
-    auto* title = new QLabel(FromText(PageTitle(*page)), sheet);
-    title->setObjectName(QString("LabelPageTitle%1").arg(*page));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    layout->addStretch();
-    PageControl->addWidget(sheet);
-  }
+  pages_ = new MainPages(central);
 
   PanelNextPrev = new QWidget(central);
   PanelNextPrev->setObjectName("PanelNextPrev");
@@ -110,7 +88,7 @@ void TFormMain::CreatePages() {
   buttons->addWidget(BitBtnNext);
 
   auto* layout = new QVBoxLayout(central);
-  layout->addWidget(PageControl, 1);
+  layout->addWidget(pages_->Sheets(), 1);
   layout->addWidget(PanelNextPrev);
   setCentralWidget(central);
   statusBar()->setObjectName("StatusBar");
@@ -120,15 +98,16 @@ void TFormMain::CreatePages() {
 // Hides the entries of the other mode and ticks the initial entry of each page menu; the
 // physical road layout page is shown first.
 void TFormMain::ShowModeEntries() {
-  PageRun->SetProgramMode(mode_);
-  ShowRoadEditingMode();
+  runs_->SetProgramMode(mode_);
+  pages_->SetProgramMode(mode_);
+  editing_->ShowProgramMode(mode_);
   // The external model's call log exists in DOVEL mode only.
   ItemDovelCalls->setVisible(mode_ == DOVEL);
   for (int i = 0; i < kPageEntryCount; ++i) entryActions_[i]->setVisible(EntryVisible(i, mode_));
   for (PageMenu menu : {PageMenu::RoadDesign, PageMenu::Traffic, PageMenu::Simulate})
     entryActions_[InitialEntry(menu, mode_)]->setChecked(true);
   ItemSetModeClick(EntryAction(InitialEntry(PageMenu::RoadDesign, mode_)));
-  ViewMenuOpened();
+  views_->ViewMenuOpened();
 }
 
 QAction* TFormMain::EntryAction(int entry) const {
@@ -138,10 +117,7 @@ QAction* TFormMain::EntryAction(int entry) const {
 
 QAction* TFormMain::PageItem(const char* item) const { return EntryAction(FindPageEntry(item)); }
 
-int TFormMain::CurrentPage() const {
-  QWidget* sheet = PageControl->currentWidget();
-  return sheet ? sheet->property(kPageProperty).toInt() : 0;
-}
+int TFormMain::CurrentPage() const { return pages_->CurrentPage(); }
 
 void TFormMain::BitBtnNextClick() {
   int current = FindPageEntry(currentPageItem_ ? currentPageItem_->objectName().toStdString() : "");
@@ -154,9 +130,12 @@ void TFormMain::BitBtnPrevClick() {
 }
 
 void TFormMain::ItemContentsClick() {
-  // In DOVEL mode there is no help file.
-  if (helpFileName_.empty()) return;
   const QString path = QFileInfo(FromText(helpFileName_)).absoluteFilePath();
+  if (!QFileInfo(path).isFile()) {
+    UserMessage(ReportKind::Information, "Help",
+                Format(kHelpMissing, ToText(QDir::toNativeSeparators(path)).c_str()));
+    return;
+  }
   // Without a program that shows web pages the user opens the file by hand.
   if (!helpOpener_ || !helpOpener_(QUrl::fromLocalFile(path)))
     UserMessage(ReportKind::Information, "Help",

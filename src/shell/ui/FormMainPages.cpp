@@ -20,17 +20,19 @@
 #include "config/ProgramMode.h"
 #include "extmodel/DovelCalls.h"
 #include "roadview/RoadDrawFlags.h"
+#include "roadview/ui/PageParameters.h"
+#include "roadview/ui/PageRoadLayout.h"
 #include "roadview/ui/RoadView.h"
 #include "shell/PageCatalogue.h"
 #include "shell/PageChange.h"
 #include "shell/RunController.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
-#include "shell/ui/PageBatch.h"
-#include "shell/ui/PageGeneration.h"
-#include "shell/ui/PageRun.h"
-#include "shell/ui/PageSettings.h"
+#include "shell/ui/FormValue.h"
+#include "shell/ui/MainPages.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
-#include "views/ui/FormCapacity.h"
+#include "shell/ui/RoadEditing.h"
 
 namespace {
 
@@ -56,8 +58,8 @@ void TFormMain::CreateLowerArea() {
   top->setObjectName("PanelPages");
   auto* row = new QHBoxLayout(top);
   row->setContentsMargins(0, 0, 0, 0);
-  delete layout->replaceWidget(PageControl, top);  // the layout item of the page control
-  row->addWidget(PageControl, 1);
+  delete layout->replaceWidget(pages_->Sheets(), top);  // the layout item of the page control
+  row->addWidget(pages_->Sheets(), 1);
   MemoDebug = new QPlainTextEdit(top);
   MemoDebug->setObjectName("MemoDebug");
   MemoDebug->setReadOnly(true);
@@ -135,10 +137,7 @@ void TFormMain::AttachConfiguration() {
     RedrawRoad();
   }
   if (runControl_) runControl_->ConfigurationReplaced(document_->Config());
-  if (run_) run_->SetCurrentFileName(document_->CurrentFileName());
-  if (PageSettings) PageSettings->SetConfig(&document_->Config());
-  if (PageGeneration) PageGeneration->SetConfig(&document_->Config());
-  if (PageRun) PageRun->ConfigurationReplaced();
+  if (runs_) runs_->AttachConfiguration();
 }
 
 void TFormMain::ConfigurationSwapped() {
@@ -151,12 +150,11 @@ void TFormMain::ConfigurationSwapped() {
 void TFormMain::DocumentReplaced(bool opened) {
   ClearUndoHistory();
   AttachConfiguration();
-  if (PageBatch) PageBatch->ConfigurationReplaced();
-  TrafficConfigurationReplaced();
-  if (FormCapacity) FormCapacity->hide();
+  runs_->DocumentReplaced();
+  pages_->ConfigurationReplaced();
   if (mode_ == 0) return;
   // A new road starts with no selection.
-  selection_ = RoadEditSelection();
+  editing_->ClearSelection();
   if (!opened) {
     ItemSetModeClick(EntryAction(InitialEntry(PageMenu::RoadDesign, mode_)));
   } else if (QAction* ticked = pageGroups_[static_cast<int>(PageMenu::Simulate)]->checkedAction()) {
@@ -183,15 +181,14 @@ void TFormMain::ItemSetModeClick(QAction* entry) {
   BitBtnPrev->setEnabled(PreviousEnabled(current, mode_));
   PanelNextPrev->setVisible(BitBtnNext->isEnabled() || BitBtnPrev->isEnabled());
   statusBar()->clearMessage();
-  currentSelection_ = 0;
+  editing_->SetCurrentSelection(0);
 
-  int page = entry->property(kPageProperty).toInt();
-  for (int i = PageControl->count() - 1; i >= 0; --i) {
-    if (PageControl->widget(i)->property(kPageProperty).toInt() != page) continue;
+  const int page = entry->property(kPageProperty).toInt();
+  if (pages_->HasSheet(page)) {
+    // A batch run stops while its page still shows.
     if (plan.StopFirst && runControl_) runControl_->Stop();
-    PageControl->setCurrentIndex(i);
+    pages_->ShowSheet(page);
     ShowPageValues(page);
-    break;
   }
   if (plan.ResetModelRun && runControl_) runControl_->ResetModelRun();
 
@@ -216,4 +213,91 @@ void TFormMain::ItemSetModeClick(QAction* entry) {
   // Any page change stops a running simulation between two steps.
   if (runControl_) runControl_->StopRunning();
   if (plan.RefreshStepCount && runControl_) runControl_->RefreshStepCount();
+}
+
+TrafficPageHost TFormMain::TrafficHost() {
+  TrafficPageHost host;
+  host.config = [this]() -> KDConfig& { return Config(); };
+  host.recordUndo = [this](const std::string& label) { RecordUndo(label); };
+  host.changed = [this] {
+    ConfigurationChanged();
+    RedrawRoad();
+  };
+  host.highlight = [this](std::uint32_t selection) {
+    editing_->SetCurrentSelection(selection);
+    RedrawRoad();
+  };
+  host.status = [this](const std::string& text) { SetStatusText(text); };
+  host.ask = [this](const std::string& caption, const std::string& text, bool yesNo) {
+    const Answer answer =
+        Ask({caption, text, yesNo ? QuestionButtons::YesNo : QuestionButtons::OkCancel});
+    return answer == Answer::Ok || answer == Answer::Yes;
+  };
+  host.debug = [this](const std::string& line) { DebugWrite(line); };
+  host.beep = [] { QApplication::beep(); };
+  host.redraw = [this] { RedrawRoad(); };
+  host.pointer = [this](int& sx, int& sy) {
+    sx = editing_->LastScreenPoint().x();
+    sy = editing_->LastScreenPoint().y();
+  };
+  host.text = [this](const std::string& label) { return Text(label); };
+  host.viewport = [this] { return RoadViewMain->Viewport(); };
+  host.areas = [this]() -> const RoadDisplayAreas& { return RoadViewMain->DisplayAreas(); };
+  host.selection = [this]() -> const RoadEditSelection& { return editing_->Selection(); };
+  host.askValue = [this](int sx, int sy, int current, int minimum, int maximum,
+                         const std::string& prompt, const std::string& caption, int& value) {
+    return AskValue(this, sx, sy, current, minimum, maximum, prompt, caption, value);
+  };
+  return host;
+}
+
+// The road design and traffic pages commit their own edits through the host; the road editing
+// takes the road view's presses and gives the shown page the first go at them.
+void TFormMain::CreateEditing() {
+  RoadEditingHost host;
+  host.parent = this;
+  host.view = RoadViewMain;
+  host.editMenu = MenuEdit;
+  host.config = [this]() -> KDConfig& { return Config(); };
+  host.recordUndo = [this](const std::string& label) { RecordUndo(label); };
+  host.changed = [this] { ConfigurationChanged(); };
+  host.text = [this](const std::string& label) { return Text(label); };
+  host.status = [this](const std::string& text) { SetStatusText(text); };
+  host.debug = [this](const std::string& text) { DebugWrite(text); };
+  host.mode = [this] { return mode_; };
+  host.currentPage = [this] { return CurrentPage(); };
+  host.roadDesignShown = [this] {
+    const int entry = currentPageItem_ ? FindPageEntry(ToText(currentPageItem_->objectName())) : -1;
+    return entry >= 0 && kPageEntries[entry].Menu == PageMenu::RoadDesign;
+  };
+  host.gestures = [this] { return pages_->ShownGestures(); };
+  host.pageDrawFlags = [this](int page, std::uint32_t flags) {
+    return pages_->BeforeRoadRedraw(page, flags, editing_->Selection());
+  };
+  host.laneTypesAvailable = [this](const std::array<bool, kLaneTypeCommands>& available) {
+    pages_->RoadLayoutPage()->SetAvailability(available);
+  };
+  host.drawTapers = [this] { return ItemDrawTapers && ItemDrawTapers->isChecked(); };
+  host.flowPaste = [this](bool paste) { return pages_->FlowPaste(paste); };
+  host.detectorGraph = [this](int detector, const std::string& kind) {
+    if (views_) views_->ItemDetectorGraphClick(detector, kind);
+  };
+  host.selectionDragged = [this](int section, int lane) {
+    pages_->SelectionDragged(section, lane);
+  };
+  editing_ = new RoadEditing(std::move(host));
+
+  pages_->CreateEditingPages(
+      TrafficHost(), [this](int& low, int& high) { return ModelSpeedLimitRange(low, high); });
+  connect(pages_->RoadLayoutPage(), &TPageRoadLayout::SetLaneTypeClick, editing_,
+          &RoadEditing::SetLaneTypeClick);
+  // The parameter grid takes the place of the placeholder below the page area.
+  PanelLower->removeWidget(PanelParameterGrid);
+  delete PanelParameterGrid;
+  PanelParameterGrid = pages_->ParametersPage()->GridPanel();
+  PanelLower->addWidget(PanelParameterGrid);
+}
+
+void TFormMain::RedrawRoad() {
+  if (editing_ && document_) editing_->RedrawRoad();
 }

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
@@ -63,9 +65,31 @@ void TFormMessages::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     filter_ = Text("LabelFilter");
+    PlaceBesideParent();
   }
   if (mode_ == KAVRO) setWindowTitle(FromText(Text("LabelKavroMessages")));
   QWidget::showEvent(event);
+}
+
+void TFormMessages::PlaceBesideParent() {
+  QWidget* main = parentWidget();
+  if (!main) return;
+  const QRect frame = main->frameGeometry();
+  const QRect screen = main->screen() ? main->screen()->availableGeometry() : QRect();
+  const QSize size = frameGeometry().size();
+  // Right of the main window, else left of it, else below it, else at the screen's right edge:
+  // never over the run controls at its top left.
+  const QPoint places[] = {{frame.right() + 1, frame.top()},
+                           {frame.left() - size.width(), frame.top()},
+                           {frame.left(), frame.bottom() + 1}};
+  for (const QPoint& at : places) {
+    if (screen.isEmpty() || screen.contains(QRect(at, size))) {
+      move(at);
+      return;
+    }
+  }
+  move(std::max(screen.left(), screen.right() + 1 - size.width()),
+       std::max(screen.top(), screen.bottom() + 1 - size.height()));
 }
 
 void TFormMessages::AddLine(const std::string& line) {

@@ -44,6 +44,8 @@ class TFormMessages : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  /// Beside the main window on the screen, never over it (at the first show).
+  void PlaceBesideParent();
   int mode_ = 0;
   bool shownOnce_ = false;
   std::string filter_;

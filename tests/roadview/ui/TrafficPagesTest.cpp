@@ -36,6 +36,7 @@
 #include "roadview/ui/ShareTable.h"
 #include "shell/GoldenFile.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainPages.h"
 #include "support/ReportCapture.h"
 
 namespace {
@@ -103,7 +104,7 @@ class TrafficPagesTest : public ::testing::Test {
 
 TEST_F(TrafficPagesTest, TypedDuplicateNameGetsASuffixAndOneWarning) {
   Choose("ItemODNames");
-  TPageODNames* page = form->ODNamesPage();
+  TPageODNames* page = form->Pages().ODNamesPage();
   ASSERT_TRUE(page->StringGridSinkNames->isVisible());
   EXPECT_EQ(page->StringGridSinkNames->item(1, 0)->text(), "Section 2, lane 3-3");
   ReportCapture capture;
@@ -119,7 +120,7 @@ TEST_F(TrafficPagesTest, TypedDuplicateNameGetsASuffixAndOneWarning) {
 
 TEST_F(TrafficPagesTest, OriginNamesCanBeExchanged) {
   Choose("ItemODNames");
-  TPageODNames* page = form->ODNamesPage();
+  TPageODNames* page = form->Pages().ODNamesPage();
   ReportCapture capture;
   TypeIntoCell(page->StringGridSourceNames, 0, 1, "Main");
   TypeIntoCell(page->StringGridSourceNames, 1, 1, "On-ramp");
@@ -137,7 +138,7 @@ TEST_F(TrafficPagesTest, OriginNamesCanBeExchanged) {
 
 TEST_F(TrafficPagesTest, DraggingTheTruckBorderChangesTheTruckShare) {
   Choose("ItemComposition");
-  TPageComposition* page = form->CompositionPage();
+  TPageComposition* page = form->Pages().CompositionPage();
   ASSERT_TRUE(page->RadioButtonTruckFraction->isChecked());
   TBarEditor* bars = page->DragPanelComposition;
   const int width = bars->Scale()->PanelWidth;
@@ -159,7 +160,7 @@ TEST_F(TrafficPagesTest, DraggingTheTruckBorderChangesTheTruckShare) {
 
 TEST_F(TrafficPagesTest, AllVehicleTypesKeepWholePercentsAddingUpToOneHundred) {
   Choose("ItemComposition");
-  TPageComposition* page = form->CompositionPage();
+  TPageComposition* page = form->Pages().CompositionPage();
   QTest::mouseClick(page->RadioButtonAllVehicleTypes, Qt::LeftButton);
   TBarEditor* bars = page->DragPanelComposition;
   ASSERT_NE(bars->SegmentAt(0, 4), nullptr);
@@ -177,7 +178,7 @@ TEST_F(TrafficPagesTest, AllVehicleTypesKeepWholePercentsAddingUpToOneHundred) {
 
 TEST_F(TrafficPagesTest, OuterEdgesCannotBeDragged) {
   Choose("ItemComposition");
-  TPageComposition* page = form->CompositionPage();
+  TPageComposition* page = form->Pages().CompositionPage();
   QTest::mouseClick(page->RadioButtonAllVehicleTypes, Qt::LeftButton);
   // Five types: dragging the first segment's left edge does nothing either.
   const int stamp = Config().ChangeStamp();
@@ -188,7 +189,7 @@ TEST_F(TrafficPagesTest, OuterEdgesCannotBeDragged) {
 
 TEST_F(TrafficPagesTest, OdDragChangesTheChosenVehicleTypeOnly) {
   Choose("ItemOriginDestinationMatrix");
-  TPageODMatrix* page = form->ODMatrixPage();
+  TPageODMatrix* page = form->Pages().ODMatrixPage();
   ASSERT_EQ(page->ComboBoxODVehicleType->count(), 6);
   EXPECT_EQ(page->ComboBoxODVehicleType->currentText(), "All");
   TBarEditor* bars = page->DragPanelOD;
@@ -213,7 +214,7 @@ TEST_F(TrafficPagesTest, OdDragChangesTheChosenVehicleTypeOnly) {
 
 TEST_F(TrafficPagesTest, TypedFlowIsStoredAndTheTimeEditorRefusesADuplicate) {
   Choose("ItemFlowPerOrigin");
-  TPageFlowPerOrigin* page = form->FlowPerOriginPage();
+  TPageFlowPerOrigin* page = form->Pages().FlowPerOriginPage();
   QTableWidget* grid = page->StringGridOF;
   ASSERT_EQ(grid->columnCount(), 4);
   EXPECT_EQ(grid->item(0, 0)->text(), "Origin \\\\ Time");
@@ -251,7 +252,7 @@ TEST_F(TrafficPagesTest, TypedFlowIsStoredAndTheTimeEditorRefusesADuplicate) {
 
 TEST_F(TrafficPagesTest, AddAndDeleteColumns) {
   Choose("ItemFlowPerOrigin");
-  TPageFlowPerOrigin* page = form->FlowPerOriginPage();
+  TPageFlowPerOrigin* page = form->Pages().FlowPerOriginPage();
   QTableWidget* grid = page->StringGridOF;
   grid->setCurrentCell(1, 3);
   QTest::mouseClick(page->BitBtnAddPoint, Qt::LeftButton);
@@ -269,7 +270,7 @@ TEST_F(TrafficPagesTest, AddAndDeleteColumns) {
 
 TEST_F(TrafficPagesTest, BadPasteShowsWhyAndChangesNothing) {
   Choose("ItemFlowPerOrigin");
-  TPageFlowPerOrigin* page = form->FlowPerOriginPage();
+  TPageFlowPerOrigin* page = form->Pages().FlowPerOriginPage();
   page->StringGridOF->setCurrentCell(1, 1);
   const std::string before = KavroConfigText(Config(), "x\n");
   for (const char* text : {"100\t-5", "100,5", "1\t2\nabc", "0\r\n\r\n5"}) {
@@ -288,7 +289,7 @@ TEST_F(TrafficPagesTest, BadPasteShowsWhyAndChangesNothing) {
 // on the main origin's name, saved and opened again.
 TEST_F(TrafficPagesTest, PastedMorningPeakSurvivesSavingAndOpening) {
   Choose("ItemFlowPerOrigin");
-  TPageFlowPerOrigin* page = form->FlowPerOriginPage();
+  TPageFlowPerOrigin* page = form->Pages().FlowPerOriginPage();
   const int flows[24] = {600,  400,  300,  300,  500,  1200, 2800, 4200, 4600, 3600, 2900, 2800,
                          2900, 2900, 3000, 3200, 3600, 3900, 3400, 2600, 2000, 1600, 1200, 900};
   std::string block;
@@ -323,7 +324,7 @@ TEST_F(TrafficPagesTest, PastedMorningPeakSurvivesSavingAndOpening) {
 
 TEST_F(TrafficPagesTest, SliderMoveAsksOnceThenStoresTheStep) {
   Choose("ItemVehicleDriverProperties");
-  TPageParameters* page = form->ParametersPage();
+  TPageParameters* page = form->Pages().ParametersPage();
   ASSERT_TRUE(page->StringGridVDC->isVisible());
   ASSERT_EQ(page->StringGridVDC->rowCount(), 15);
   ASSERT_EQ(page->ChosenType(), 0);
@@ -351,7 +352,7 @@ TEST_F(TrafficPagesTest, SliderMoveAsksOnceThenStoresTheStep) {
 
 TEST_F(TrafficPagesTest, TypedParameterValuesAreCheckedAgainstTheLimits) {
   Choose("ItemVehicleDriverProperties");
-  TPageParameters* page = form->ParametersPage();
+  TPageParameters* page = form->Pages().ParametersPage();
   ReportCapture capture;
   TypeIntoCell(page->StringGridVDC, FS_length, 3, "19");
   ASSERT_EQ(capture.Reports().size(), 1u);
@@ -366,7 +367,7 @@ TEST_F(TrafficPagesTest, TypedParameterValuesAreCheckedAgainstTheLimits) {
 
 TEST_F(TrafficPagesTest, NewDeleteAndResetAllTypes) {
   Choose("ItemVehicleDriverProperties");
-  TPageParameters* page = form->ParametersPage();
+  TPageParameters* page = form->Pages().ParametersPage();
   for (int n = 0; n < 3; ++n) QTest::mouseClick(page->BitBtnNewVDCType, Qt::LeftButton);
   EXPECT_EQ(Config().VDCTypeCount(VDC_KAVRO), 8);
   EXPECT_FALSE(page->BitBtnNewVDCType->isEnabled());
@@ -384,7 +385,7 @@ TEST_F(TrafficPagesTest, NewDeleteAndResetAllTypes) {
 
 TEST_F(TrafficPagesTest, GeneralParametersHaveThreeRows) {
   Choose("ItemVehicleDriverProperties");
-  TPageParameters* page = form->ParametersPage();
+  TPageParameters* page = form->Pages().ParametersPage();
   QTest::mouseClick(page->RadioButtonGeneral, Qt::LeftButton);
   EXPECT_EQ(page->StringGridVDC->rowCount(), 3);
   EXPECT_FALSE(page->ComboBoxVDCType->isVisible());
@@ -395,7 +396,7 @@ TEST_F(TrafficPagesTest, GeneralParametersHaveThreeRows) {
 
 TEST_F(TrafficPagesTest, FlowCellsAreReadWholeOrRefusedWithTheReason) {
   Choose("ItemFlowPerOrigin");
-  TPageFlowPerOrigin* page = form->FlowPerOriginPage();
+  TPageFlowPerOrigin* page = form->Pages().FlowPerOriginPage();
   QTableWidget* grid = page->StringGridOF;
   const std::string before = KavroConfigText(Config(), "x\n");
   const int points = form->Undo().Top();
@@ -420,7 +421,7 @@ TEST_F(TrafficPagesTest, FlowCellsAreReadWholeOrRefusedWithTheReason) {
 
 TEST_F(TrafficPagesTest, CompositionDragStoresExactlyThePreviewedShare) {
   Choose("ItemComposition");
-  TPageComposition* page = form->CompositionPage();
+  TPageComposition* page = form->Pages().CompositionPage();
   TBarEditor* bars = page->DragPanelComposition;
   const int width = bars->Scale()->PanelWidth;
   TDragSegment* cars = bars->SegmentAt(1, 0);
@@ -444,7 +445,7 @@ TEST_F(TrafficPagesTest, CompositionDragStoresExactlyThePreviewedShare) {
 
 TEST_F(TrafficPagesTest, TypedShareTablesStoreExactlyWhatWasTyped) {
   Choose("ItemComposition");
-  TPageComposition* page = form->CompositionPage();
+  TPageComposition* page = form->Pages().CompositionPage();
   TShareTable* table = page->StringGridComposition;
   ASSERT_EQ(table->columnCount(), 2);  // passenger cars, trucks
   TypeIntoCell(table, 1, 1, "10");
@@ -463,7 +464,7 @@ TEST_F(TrafficPagesTest, TypedShareTablesStoreExactlyWhatWasTyped) {
   EXPECT_EQ(form->Undo().Top(), 0);
 
   Choose("ItemOriginDestinationMatrix");
-  TPageODMatrix* od = form->ODMatrixPage();
+  TPageODMatrix* od = form->Pages().ODMatrixPage();
   TShareTable* shares = od->StringGridODShares;
   ASSERT_EQ(shares->columnCount(), 2);
   TypeIntoCell(shares, 0, 0, "25");  // "All" without "apply to all": refused

@@ -47,7 +47,7 @@ class FormMainDovelSurfaceTest : public FormMainWindowTest {
 
   TPageDOVELSurfaceDetails* ShowDetails() {
     ShowPage("ItemDOVELSurfaceDetails");
-    TPageDOVELSurfaceDetails* page = form->DovelSurfaceDetailsPage();
+    TPageDOVELSurfaceDetails* page = form->Pages().DovelSurfaceDetailsPage();
     EXPECT_TRUE(page && page->isVisible());
     return page;
   }
@@ -159,7 +159,7 @@ class FormMainDovelSpeedLimitTest : public FormMainDovelSurfaceTest {
     FormMainDovelSurfaceTest::SetUp();
     Config().InsertBoundary(1000);
     ShowPage("ItemSpeedLimit");
-    page = form->SpeedLimitPage();
+    page = form->Pages().SpeedLimitPage();
     ASSERT_TRUE(page && page->isVisible());
     Drag(500, 5, 1500, 5);
     ASSERT_EQ(page->EditSpeedLimit->text(), "120");

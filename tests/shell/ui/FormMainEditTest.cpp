@@ -17,6 +17,7 @@
 #include "config/ProgramMode.h"
 #include "roadview/ui/RoadView.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageSettings.h"
 #include "support/ReportCapture.h"
 
@@ -97,7 +98,7 @@ TEST_F(FormMainEditTest, UndoAndRedoThroughTheMenuRestoreTheConfiguration) {
 TEST_F(FormMainEditTest, ShortcutsWorkAndTheSettingsPageRecordsItsEdits) {
   form->ItemSetModeClick(form->PageItem("ItemSettings"));
   const int seed = form->Config().Seed();
-  QLineEdit* field = form->SettingsPage()->EditRandomSeed;
+  QLineEdit* field = form->Runs().SettingsPage()->EditRandomSeed;
   field->selectAll();
   QTest::keyClicks(field, "13");
   QTest::keyClick(field, Qt::Key_Return);  // the seed takes effect when editing ends

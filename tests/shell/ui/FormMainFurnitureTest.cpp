@@ -23,6 +23,7 @@
 #include "roadview/ui/RoadView.h"
 #include "roadview/ui/TypedField.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainPages.h"
 #include "support/ReportCapture.h"
 #include "support/ui/FormMainWindowTest.h"
 
@@ -32,8 +33,8 @@ class FormMainFurnitureTest : public FormMainWindowTest {
  protected:
   void SetUp() override {
     FormMainWindowTest::SetUp();
-    detectors = form->DetectorsPage();
-    lights = form->TrafficControlPage();
+    detectors = form->Pages().DetectorsPage();
+    lights = form->Pages().TrafficControlPage();
     ASSERT_TRUE(detectors && lights);
   }
   ReportCapture capture;

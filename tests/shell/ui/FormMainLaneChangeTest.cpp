@@ -24,6 +24,7 @@
 #include "roadview/ui/RoadPainter.h"
 #include "roadview/ui/RoadView.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainPages.h"
 #include "support/ReportCapture.h"
 #include "support/ui/FormMainWindowTest.h"
 
@@ -37,7 +38,7 @@ class FormMainLaneChangeTest : public FormMainWindowTest {
   void SetUp() override {
     FormMainWindowTest::SetUp();
     form->ItemSetModeClick(form->PageItem("ItemLaneChangeBehavior"));
-    page = form->LaneChangeBehaviorPage();
+    page = form->Pages().LaneChangeBehaviorPage();
     ASSERT_TRUE(page && page->isVisible());
   }
   ReportCapture capture;
@@ -117,7 +118,7 @@ TEST_F(FormMainLaneChangeTest, DestinationListChoosesTheAreasTheRoadShows) {
   ASSERT_GE(Config().SinkCount(), 2);
   ASSERT_GE(Config().LaneChangeAreaCount(0), 1);
   ASSERT_GE(Config().LaneChangeAreaCount(1), 1);
-  TPageLaneChangeAreas* areas = form->LaneChangeAreasPage();
+  TPageLaneChangeAreas* areas = form->Pages().LaneChangeAreasPage();
   QComboBox* sinks = areas->ComboBoxCurrentSink;
   EXPECT_TRUE(page->isAncestorOf(sinks));
   EXPECT_TRUE(sinks->isVisible());
@@ -170,7 +171,7 @@ class FormMainLaneChangeAreasTest : public FormMainLaneChangeTest {
   void SetUp() override {
     FormMainLaneChangeTest::SetUp();
     form->ItemSetModeClick(form->PageItem("ItemEditLaneChangeAreas"));
-    areas = form->LaneChangeAreasPage();
+    areas = form->Pages().LaneChangeAreasPage();
     ASSERT_TRUE(areas && areas->isVisible());
   }
   TPageLaneChangeAreas* areas = nullptr;

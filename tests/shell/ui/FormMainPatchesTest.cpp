@@ -24,6 +24,7 @@
 #include "shell/RunController.h"
 #include "shell/TextTable.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageRun.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
@@ -89,7 +90,7 @@ TEST_F(FormMainPatches, TheGermanWordingReachesMenusPagesMessagesAndTheKernel) {
   EXPECT_EQ(form.findChild<QAction*>("ItemOpen")->text(), U("\xC3\x96&ffnen ..."));
 
   // Pages: a button, a visible label, and lists filled from the text table.
-  TPageRun* page = form.RunPage();
+  TPageRun* page = form.Runs().RunPage();
   EXPECT_EQ(page->BitBtnRun->text(), "&Start");
   EXPECT_EQ(page->findChild<QLabel*>("LabelColorDenotes")->text(), "Farbe zeigt");
   EXPECT_EQ(page->ComboBoxColorDenotes->itemText(0), "Geschwindigkeit");
@@ -131,8 +132,8 @@ TEST_F(FormMainPatches, AFormatPatchThatDoesNotFitKeepsTheProgramsOwnText) {
   EXPECT_EQ(form.findChild<QLabel*>("LabelEveryNSteps")->text(), "Per %d steps");
   // The texts that fit are taken.
   EXPECT_EQ(form.Text("LabelKernelTime"), "Zeit");
-  EXPECT_EQ(form.Simulation().GetKernel().Texts().timeWord, "Zeit");
-  EXPECT_EQ(form.Simulation().GetKernel().Texts().taperTooShort,
+  EXPECT_EQ(form.Runs().Simulation()->GetKernel().Texts().timeWord, "Zeit");
+  EXPECT_EQ(form.Runs().Simulation()->GetKernel().Texts().taperTooShort,
             "Taper too short, minimum length is %dm");
 }
 
@@ -167,7 +168,7 @@ TEST_F(FormMainPatches, WithoutAPatchFileTheProgramKeepsItsWording) {
   TFormMain form(StartupInfo{(folder / "kavro").string(), folder.string() + "/", {}});
   EXPECT_TRUE(capture.Empty());
   EXPECT_EQ(form.findChild<QMenu*>("MenuFile")->title(), "&File");
-  EXPECT_EQ(form.RunPage()->BitBtnRun->text(), "R&un");
+  EXPECT_EQ(form.Runs().RunPage()->BitBtnRun->text(), "R&un");
 }
 
 TEST_F(FormMainPatches, DamagedPatchFilesNeverStopTheProgram) {
@@ -205,7 +206,7 @@ TEST_F(FormMainPatches, DamagedPatchFilesNeverStopTheProgram) {
     // Whatever the file did, every text the program fills in takes the values it is given.
     for (const auto& [label, value] : form.Texts().Entries())
       ASSERT_TRUE(PatchedFormatFits(builtIn.Text(label), value)) << label << ": " << value;
-    const KernelTexts& kernel = form.Simulation().GetKernel().Texts();
+    const KernelTexts& kernel = form.Runs().Simulation()->GetKernel().Texts();
     ASSERT_TRUE(PatchedFormatFits("Taper too short, minimum length is %dm", kernel.taperTooShort));
   }
 }

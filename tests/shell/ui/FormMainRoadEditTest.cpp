@@ -37,6 +37,8 @@
 #include "shell/GoldenFile.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormValue.h"
+#include "shell/ui/MainPages.h"
+#include "shell/ui/RoadEditing.h"
 #include "support/ReportCapture.h"
 #include "support/ui/FormMainWindowTest.h"
 
@@ -52,7 +54,7 @@ class FormMainRoadEditTest : public FormMainWindowTest {
     form->RedrawRoad();
   }
   void Press(LaneTypeCommand command) {
-    QPushButton* button = form->RoadLayoutPage()->Button(command);
+    QPushButton* button = form->Pages().RoadLayoutPage()->Button(command);
     ASSERT_TRUE(button->isVisible());
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
@@ -63,7 +65,7 @@ class FormMainRoadEditTest : public FormMainWindowTest {
     TSectionHeader* header = form->RoadView()->HeaderControl();
     QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier,
                       QPoint(X(position), header->height() / 2));
-    QMenu* menu = form->HeaderPopupMenu();
+    QMenu* menu = form->Editing().HeaderPopupMenu();
     ASSERT_TRUE(menu->isVisible());
     QTest::keyClick(menu, key);
   }
@@ -86,7 +88,7 @@ class FormMainRoadEditTest : public FormMainWindowTest {
 
 TEST_F(FormMainRoadEditTest, DragSelectsAndALaneTypeButtonChangesTheSelectedLanes) {
   Drag(3000, 2, 1000, 1);  // right to left, lower to upper lane
-  EXPECT_EQ(form->Selection(), (RoadEditSelection{1, 2, 0, 0}));
+  EXPECT_EQ(form->Editing().Selection(), (RoadEditSelection{1, 2, 0, 0}));
   Press(LaneTypeCommand::Blocked);
   EXPECT_EQ(Config().IntPhysicalSectionProperty(0, 1, PP_LANETYPE) & LANE_MERGEBOTH,
             LANE_MERGEBOTH);
@@ -105,7 +107,7 @@ TEST_F(FormMainRoadEditTest, DragSelectsAndALaneTypeButtonChangesTheSelectedLane
 
 TEST_F(FormMainRoadEditTest, LaneNumberSelectsTheLaneOverTheWholeRoad) {
   QTest::mouseClick(form->RoadView()->LaneLabel(1), Qt::LeftButton);
-  EXPECT_EQ(form->Selection(), (RoadEditSelection{1, 1, -1, -1}));
+  EXPECT_EQ(form->Editing().Selection(), (RoadEditSelection{1, 1, -1, -1}));
 }
 
 TEST_F(FormMainRoadEditTest, HeaderSplitsAndTheValueDialogPlacesTheBoundary) {
@@ -148,18 +150,18 @@ TEST_F(FormMainRoadEditTest, ValueDialogAcceptsOnlyAllowedWholeNumbers) {
 
 TEST_F(FormMainRoadEditTest, CopyAndPasteAfterThroughTheEditMenu) {
   Drag(1000, -1, 1000, -1);  // above the lanes: all lanes of section 0
-  form->SetSelection(RoadEditSelection{-1, -1, 0, 0});
+  form->Editing().SetSelection(RoadEditSelection{-1, -1, 0, 0});
   QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(KDConfig::CheckAreaText(QApplication::clipboard()->text().toStdString()), 1);
-  form->ItemEditClick();
-  form->ItemPasteAfterClick();
+  form->Editing().ItemEditClick();
+  form->Editing().ItemPasteAfterClick();
   EXPECT_EQ(Config().Boundaries(), 1);
   EXPECT_EQ(Config().Length(), 10000);
   EXPECT_EQ(UndoCaption(), "&Undo paste");
 
   // Text that is not a road piece leaves the paste entries disabled.
   QApplication::clipboard()->setText("(hello)");
-  form->ItemEditClick();
+  form->Editing().ItemEditClick();
   for (QAction* action : form->EditMenu()->actions())
     if (action->objectName().startsWith("ItemPaste")) {
       EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
@@ -169,9 +171,9 @@ TEST_F(FormMainRoadEditTest, CopyAndPasteAfterThroughTheEditMenu) {
 TEST_F(FormMainRoadEditTest, PieceThatDoesNotFitIsRefusedAndTheRoadStays) {
   const std::string before = KavroConfigText(Config(), "x\n");
   QApplication::clipboard()->setText("(100(0,0,0,120,0.5,76,1,0,0))");  // slope 0.5
-  form->SetSelection(RoadEditSelection{1, 1, 0, 0});
+  form->Editing().SetSelection(RoadEditSelection{1, 1, 0, 0});
   ReportCapture capture;
-  form->ItemPasteBeforeClick();
+  form->Editing().ItemPasteBeforeClick();
   ASSERT_EQ(capture.Reports().size(), 1u);
   EXPECT_FALSE(capture.Reports()[0].stop);
   EXPECT_EQ(KavroConfigText(Config(), "x\n"), before);
@@ -182,7 +184,7 @@ TEST_F(FormMainRoadEditTest, LaneTypeTheRoadCannotTakeIsRefusedWithItsReason) {
   AlternatingRoad(Config(), 11);  // 99 origins: another lane of its own is one too many
   form->RedrawRoad();
   const std::string before = KavroConfigText(Config(), "x\n");
-  form->SetSelection(RoadEditSelection{0, 11, 0, 0});
+  form->Editing().SetSelection(RoadEditSelection{0, 11, 0, 0});
   ReportCapture capture;
   Press(LaneTypeCommand::NoChange);
   ASSERT_EQ(capture.Reports().size(), 1u);
@@ -243,7 +245,7 @@ TEST_F(FormMainRoadEditTest, RoadPopupMenuSetsTheLaneTypeOfTheSelection) {
   const QPoint at(X(2000), Y(1));
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, Image()->mapToGlobal(at));
   QApplication::sendEvent(Image(), &event);
-  QMenu* menu = form->RoadPopupMenu();
+  QMenu* menu = form->Editing().RoadPopupMenu();
   ASSERT_TRUE(menu->isVisible());
   for (QAction* item : menu->actions()) {
     if (item->objectName() == "ItemBL") {
@@ -284,7 +286,7 @@ TEST_F(FormMainRoadEditTest, StatusBarNamesTheOriginAndDestinationUnderTheMouse)
 
 TEST_F(FormMainRoadEditTest, GlyphClickOnTheNamesPageSelectsTheRow) {
   form->ItemSetModeClick(form->PageItem("ItemODNames"));
-  TPageODNames* names = form->ODNamesPage();
+  TPageODNames* names = form->Pages().ODNamesPage();
   ASSERT_TRUE(names && names->isVisible());
   names->StringGridSinkNames->setCurrentCell(-1, -1);
   names->StringGridSourceNames->setCurrentCell(-1, -1);
@@ -302,7 +304,7 @@ TEST_F(FormMainRoadEditTest, GlyphClickOnTheNamesPageSelectsTheRow) {
 
 TEST_F(FormMainRoadEditTest, OriginGlyphClickOnTheFlowPageSelectsItsRow) {
   form->ItemSetModeClick(form->PageItem("ItemFlowPerOrigin"));
-  TPageFlowPerOrigin* flows = form->FlowPerOriginPage();
+  TPageFlowPerOrigin* flows = form->Pages().FlowPerOriginPage();
   ASSERT_TRUE(flows && flows->isVisible());
   flows->StringGridOF->setCurrentCell(0, 0);
   const GlyphArea origin = form->RoadView()->DisplayAreas().origins[0];

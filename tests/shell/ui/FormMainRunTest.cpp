@@ -28,6 +28,7 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormMessages.h"
 #include "shell/ui/FormSetupScreenDumps.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageRun.h"
 #include "shell/ui/PageSettings.h"
 #include "shell/ui/RunLegends.h"
@@ -59,8 +60,8 @@ class FormMainRun : public ::testing::Test {
     form.resize(1200, 800);
     form.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    page = form.RunPage();
-    settings = form.SettingsPage();
+    page = form.Runs().RunPage();
+    settings = form.Runs().SettingsPage();
   }
   ~FormMainRun() override { SetProgramMode(KAVRO); }
 
@@ -198,10 +199,10 @@ TEST_F(FormMainRun, RedrawEveryHundredStepsDrawsOncePerHundred) {
   SetStopTime(150);  // 300 steps
   ASSERT_EQ(page->ComboBoxSimulationSpeed->currentText(), "Maximum");
   SetRedraw(2);
-  const int before = form.TrafficRedrawCount();
+  const int before = form.Runs().TrafficRedrawCount();
   page->BitBtnRun->click();
   EXPECT_EQ(StepCount(), 300);
-  EXPECT_EQ(form.TrafficRedrawCount() - before, 3);
+  EXPECT_EQ(form.Runs().TrafficRedrawCount() - before, 3);
 }
 
 TEST_F(FormMainRun, ChoosingASchemeShowsExactlyItsLegends) {
@@ -399,13 +400,13 @@ class FormMainScreenDumps : public FormMainRun {
   void SetUp() override { dir = FreshTestFolder("form-dumps"); }
   // Turns dumps on through the File menu entry and its dialog.
   void TurnOn(const std::string& pattern, int interval) {
-    TFormSetupScreenDumps* dialog = form.SetupScreenDumps();
+    TFormSetupScreenDumps* dialog = form.Runs().SetupScreenDumps();
     dialog->SetSaveDialog([pattern](const QString&, const QString&, const QString&) {
       return std::optional<std::string>(pattern);
     });
     dialog->EditInterval->setText(QString::number(interval));
     QTimer::singleShot(0, dialog, [dialog] { dialog->BitBtnOK->click(); });
-    form.ItemWriteScreenDumpFilesClick();
+    form.Runs().ItemWriteScreenDumpFilesClick();
   }
   QAction* Entry() { return form.findChild<QAction*>("ItemWriteScreenDumpFiles"); }
   void ExpectDump(const std::string& name, const char* format) {
@@ -430,7 +431,7 @@ TEST_F(FormMainScreenDumps, RunWritesNumberedJpegAndBitmapDumps) {
   ExpectDump("run00040.jpg", "JPEG");
 
   // The entry turns them off, and on again with a bitmap pattern.
-  form.ItemWriteScreenDumpFilesClick();
+  form.Runs().ItemWriteScreenDumpFilesClick();
   EXPECT_EQ(form.Run().State().ScreenDumpEvery, 0);
   EXPECT_FALSE(Entry()->isChecked());
   TurnOn((dir / "shot.bmp").string(), 20);
@@ -444,11 +445,11 @@ TEST_F(FormMainScreenDumps, RunWritesNumberedJpegAndBitmapDumps) {
 }
 
 TEST_F(FormMainScreenDumps, CancelledDialogLeavesDumpsOff) {
-  TFormSetupScreenDumps* dialog = form.SetupScreenDumps();
+  TFormSetupScreenDumps* dialog = form.Runs().SetupScreenDumps();
   dialog->SetSaveDialog(
       [](const QString&, const QString&, const QString&) { return std::optional<std::string>(); });
   QTimer::singleShot(0, dialog, [dialog] { dialog->BitBtnCancel->click(); });
-  form.ItemWriteScreenDumpFilesClick();
+  form.Runs().ItemWriteScreenDumpFilesClick();
   EXPECT_EQ(form.Run().State().ScreenDumpEvery, 0);
   EXPECT_FALSE(Entry()->isChecked());
 }
@@ -552,7 +553,7 @@ TEST(FormMainRunLights, LampChangesColourOverOneCycle) {
   form.show();
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   form.ItemSetModeClick(form.PageItem("ItemRun"));
-  TPageRun* page = form.RunPage();
+  TPageRun* page = form.Runs().RunPage();
   ASSERT_TRUE(page);
   ASSERT_EQ(form.Config().TrafficLightCount(), 1);
   page->ComboBoxRedraw->setCurrentIndex(0);  // every step

@@ -26,6 +26,7 @@
 #include "roadview/ui/TypedField.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormValue.h"
+#include "shell/ui/MainPages.h"
 #include "support/ReportCapture.h"
 #include "support/ui/FormMainWindowTest.h"
 
@@ -38,7 +39,7 @@ class FormMainSurfaceTest : public FormMainWindowTest {
     // Two sections: 1 upstream of 2500 m, 0 downstream (positions count from upstream).
     Config().InsertBoundary(2500);
     form->ItemSetModeClick(form->PageItem("ItemKAVROSurfaceDetails"));
-    page = form->KavroSurfaceDetailsPage();
+    page = form->Pages().KavroSurfaceDetailsPage();
     ASSERT_TRUE(page && page->isVisible());
   }
   void ChooseDetail(int row) {

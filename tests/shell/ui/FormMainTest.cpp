@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include "config/ProgramMode.h"
 #include "extmodel/UdovLibrary.h"
 #include "shell/PageCatalogue.h"
+#include "shell/ProgramIdentity.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormSplash.h"
 #include "support/ReportCapture.h"
@@ -119,10 +121,20 @@ TEST_F(FormMainTest, DovelModeLoadsTheModelNextToTheProgram) {
     EXPECT_TRUE(form.PageItem("ItemSpeedLimit")->isVisible());
     EXPECT_FALSE(form.PageItem("ItemBatch")->isVisible());
     EXPECT_TRUE(form.PageItem("ItemSettingsDOVEL")->isChecked());
-    EXPECT_EQ(form.HelpFileName(), "");
+    // Without a dovel.html the program's help serves both modes.
+    EXPECT_EQ(form.HelpFileName(), (dir / "kavro.html").string());
     // The handler is registered after the test file was opened, so only later messages arrive;
     // the stand-in model reports each test file it opens.
     EXPECT_TRUE(form.MessageLines().empty());
+    // The model's test file goes to the user's data folder, not next to the program.
+    void* fake = dlopen(FAKE_UDOV_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(fake, nullptr);
+    auto testFile = reinterpret_cast<const char* (*)()>(dlsym(fake, "FakeUdov_TestFile"));
+    ASSERT_NE(testFile, nullptr);
+    const std::string test = testFile();
+    dlclose(fake);
+    EXPECT_EQ(std::filesystem::path(test).filename(), "TestFile.txt");
+    EXPECT_NE(std::filesystem::path(test).parent_path(), dir);
     form.ModelLibrary()->Calls().OpenTestFile("/later.txt");
     EXPECT_EQ(form.MessageLines(), std::vector<std::string>{"time 1.5 s: /later.txt"});
     RunIdle([&] { return form.CommandLine().Started(); });
@@ -184,7 +196,9 @@ TEST_F(FormMainTest, TextTableLabelsAreHiddenNamedLabels) {
 TEST_F(FormMainTest, HelpContentsOpensTheHelpFileAndAboutShowsModally) {
   // As the program starts: the start-up window exists before the main window.
   TFormSplash splash;
-  TFormMain form(Startup("/opt/kavro/kavro"), &splash);
+  const std::filesystem::path dir = FreshTestFolder("help-ui");
+  std::ofstream(dir / "kavro.html") << "<html></html>\n";
+  TFormMain form(Startup((dir / "kavro").string()), &splash);
   std::vector<QUrl> opened;
   form.SetHelpOpener([&](const QUrl& url) {
     opened.push_back(url);
@@ -192,7 +206,7 @@ TEST_F(FormMainTest, HelpContentsOpensTheHelpFileAndAboutShowsModally) {
   });
   form.findChild<QAction*>("ItemContents")->trigger();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QUrl::fromLocalFile("/opt/kavro/kavro.html"));
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString((dir / "kavro.html").string())));
 
   bool sawModal = false;
   QWidget* parent = nullptr;
@@ -208,13 +222,21 @@ TEST_F(FormMainTest, HelpContentsOpensTheHelpFileAndAboutShowsModally) {
   EXPECT_EQ(parent, &form);
 }
 
-TEST_F(FormMainTest, HelpContentsNamesTheHelpFileWhenNoBrowserStarts) {
-  TFormMain form(Startup("/opt/kavro/kavro"));
-  form.SetHelpOpener([](const QUrl&) { return false; });
-  ReportCapture capture;
-  form.findChild<QAction*>("ItemContents")->trigger();
-  EXPECT_NE(capture.OnlyText().find("/opt/kavro/kavro.html"), std::string::npos);
-  EXPECT_FALSE(TerminateRequested());
+TEST_F(FormMainTest, HelpContentsNamesTheHelpFileWhenNoBrowserStartsOrItIsMissing) {
+  const std::filesystem::path dir = FreshTestFolder("help-missing-ui");
+  std::ofstream(dir / "kavro.html") << "<html></html>\n";
+  for (const std::string& program : {(dir / "kavro").string(), std::string("/opt/kavro/kavro")}) {
+    SCOPED_TRACE(program);
+    TFormMain form(Startup(program));
+    int asked = 0;
+    form.SetHelpOpener([&](const QUrl&) { return ++asked, false; });
+    ReportCapture capture;
+    form.findChild<QAction*>("ItemContents")->trigger();
+    EXPECT_NE(capture.OnlyText().find(DirectoryPart(program) + "kavro.html"), std::string::npos);
+    // A missing file is said so; no browser is asked to show it.
+    EXPECT_EQ(asked, program.rfind("/opt", 0) == 0 ? 0 : 1);
+    EXPECT_FALSE(TerminateRequested());
+  }
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "shell/KernelSimulation.h"
 #include "shell/PageCatalogue.h"
 #include "shell/RunController.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageRun.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
@@ -40,85 +42,85 @@ class FormMainViews : public ::testing::Test {
   void ShowPage(const char* item) { form.ItemSetModeClick(form.PageItem(item)); }
   void Steps(int n) {
     ShowPage("ItemRun");
-    for (int i = 0; i < n; ++i) form.RunPage()->BitBtnStep->click();
+    for (int i = 0; i < n; ++i) form.Runs().RunPage()->BitBtnStep->click();
   }
-  const Kernel& TheKernel() { return form.Simulation().GetKernel(); }
+  const Kernel& TheKernel() { return form.Runs().Simulation()->GetKernel(); }
   ReportCapture capture;
   TFormMain form;
 };
 
 TEST_F(FormMainViews, ViewEntriesFollowThePageAndTheGraphs) {
-  form.ViewMenuOpened();
-  EXPECT_TRUE(form.ViewItem("ItemTrajectories")->isEnabled());
-  EXPECT_TRUE(form.ViewItem("ItemUContourGraph")->isEnabled());
-  EXPECT_TRUE(form.ViewItem("ItemListObjects")->isVisible());
-  EXPECT_FALSE(form.ViewItem("ItemCapacityDistribution")->isEnabled());
-  EXPECT_FALSE(form.ViewItem("ItemDeleteAllDetectorGraphs")->isVisible());
+  form.Views().ViewMenuOpened();
+  EXPECT_TRUE(form.Views().ViewItem("ItemTrajectories")->isEnabled());
+  EXPECT_TRUE(form.Views().ViewItem("ItemUContourGraph")->isEnabled());
+  EXPECT_TRUE(form.Views().ViewItem("ItemListObjects")->isVisible());
+  EXPECT_FALSE(form.Views().ViewItem("ItemCapacityDistribution")->isEnabled());
+  EXPECT_FALSE(form.Views().ViewItem("ItemDeleteAllDetectorGraphs")->isVisible());
   ShowPage("ItemBatch");
-  form.ViewMenuOpened();
-  EXPECT_FALSE(form.ViewItem("ItemTrajectories")->isEnabled());
-  EXPECT_FALSE(form.ViewItem("ItemUContourGraph")->isEnabled());
+  form.Views().ViewMenuOpened();
+  EXPECT_FALSE(form.Views().ViewItem("ItemTrajectories")->isEnabled());
+  EXPECT_FALSE(form.Views().ViewItem("ItemUContourGraph")->isEnabled());
 
   // A detector graph window gets an entry below the separator; deleting them all closes it.
   QPointer<QWidget> graph = new QWidget(&form, Qt::Window);
   graph->setWindowTitle("Detector 1 q-t");
-  QAction* entry = form.AddDetectorGraphEntry(graph);
-  form.ViewMenuOpened();
+  QAction* entry = form.Views().AddDetectorGraphEntry(graph);
+  form.Views().ViewMenuOpened();
   EXPECT_EQ(entry->text().toStdString(), "Detector 1 q-t");
-  EXPECT_TRUE(form.ViewItem("ItemDeleteAllDetectorGraphs")->isVisible());
+  EXPECT_TRUE(form.Views().ViewItem("ItemDeleteAllDetectorGraphs")->isVisible());
   entry->trigger();
   EXPECT_TRUE(graph->isVisible());
-  form.ItemDeleteAllDetectorGraphsClick();
+  form.Views().ItemDeleteAllDetectorGraphsClick();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(graph.isNull());
-  EXPECT_TRUE(form.DetectorGraphEntries().empty());
-  form.ViewMenuOpened();
-  EXPECT_FALSE(form.ViewItem("ItemDeleteAllDetectorGraphs")->isVisible());
+  EXPECT_TRUE(form.Views().DetectorGraphEntries().empty());
+  form.Views().ViewMenuOpened();
+  EXPECT_FALSE(form.Views().ViewItem("ItemDeleteAllDetectorGraphs")->isVisible());
 }
 
 TEST_F(FormMainViews, CapacityEntryRebuildsTheWindowWhenBatchResultsExist) {
   QWidget capacity(nullptr, Qt::Window);
   bool results = false;
-  form.SetCapacityWindow(&capacity, [&] { return results; });
-  form.ViewMenuOpened();
-  EXPECT_FALSE(form.ViewItem("ItemCapacityDistribution")->isEnabled());
+  form.Views().SetCapacityWindow(&capacity, [&] { return results; });
+  form.Views().ViewMenuOpened();
+  EXPECT_FALSE(form.Views().ViewItem("ItemCapacityDistribution")->isEnabled());
   results = true;
-  form.ViewMenuOpened();
-  EXPECT_TRUE(form.ViewItem("ItemCapacityDistribution")->isEnabled());
-  form.ViewItem("ItemCapacityDistribution")->trigger();
+  form.Views().ViewMenuOpened();
+  EXPECT_TRUE(form.Views().ViewItem("ItemCapacityDistribution")->isEnabled());
+  form.Views().ViewItem("ItemCapacityDistribution")->trigger();
   EXPECT_TRUE(capacity.isVisible());
 }
 
 TEST_F(FormMainViews, DiagramWindowsFollowTheRun) {
-  EXPECT_EQ(form.Contours(), nullptr);
-  form.ViewItem("ItemTrajectories")->trigger();
-  form.ViewItem("ItemUContourGraph")->trigger();
-  ASSERT_NE(form.Contours(), nullptr);
-  EXPECT_EQ(form.Contours()->DiagramType(), 'u');
-  EXPECT_TRUE(form.Trajectories()->isVisible());
-  EXPECT_TRUE(form.Contours()->isVisible());
+  EXPECT_EQ(form.Views().Contours(), nullptr);
+  form.Views().ViewItem("ItemTrajectories")->trigger();
+  form.Views().ViewItem("ItemUContourGraph")->trigger();
+  ASSERT_NE(form.Views().Contours(), nullptr);
+  EXPECT_EQ(form.Views().Contours()->DiagramType(), 'u');
+  EXPECT_TRUE(form.Views().Trajectories()->isVisible());
+  EXPECT_TRUE(form.Views().Contours()->isVisible());
   Steps(20);
-  EXPECT_EQ(form.Trajectories()->RedrawCountdown(), 10);
-  EXPECT_EQ(form.Contours()->RedrawCountdown(), 10);
+  EXPECT_EQ(form.Views().Trajectories()->RedrawCountdown(), 10);
+  EXPECT_EQ(form.Views().Contours()->RedrawCountdown(), 10);
   for (int i = 0; i < 10; ++i) {
-    form.Trajectories()->TimerStartDrawContentsTimer();
-    form.Contours()->TimerStartDrawContentsTimer();
+    form.Views().Trajectories()->TimerStartDrawContentsTimer();
+    form.Views().Contours()->TimerStartDrawContentsTimer();
   }
-  EXPECT_TRUE(form.Trajectories()->ContentsVisible());
-  EXPECT_TRUE(form.Contours()->ContentsVisible());
-  EXPECT_EQ(form.DiagramRunData().stepCount, 20);
-  EXPECT_FALSE(form.DiagramRunData().tracks->empty());
+  EXPECT_TRUE(form.Views().Trajectories()->ContentsVisible());
+  EXPECT_TRUE(form.Views().Contours()->ContentsVisible());
+  EXPECT_EQ(form.Views().DiagramRunData().stepCount, 20);
+  EXPECT_FALSE(form.Views().DiagramRunData().tracks->empty());
   // The same entry again shows the same contour window.
-  TFormContours* contours = form.Contours();
-  form.ViewItem("ItemUContourGraph")->trigger();
-  EXPECT_EQ(form.Contours(), contours);
+  TFormContours* contours = form.Views().Contours();
+  form.Views().ViewItem("ItemUContourGraph")->trigger();
+  EXPECT_EQ(form.Views().Contours(), contours);
 }
 
 TEST_F(FormMainViews, ObjectListIsASnapshotOfTheKernel) {
   Steps(200);
-  form.ViewItem("ItemListObjects")->trigger();
-  ASSERT_EQ(form.ObjectLists().size(), 1u);
-  TFormObjectList* list = form.ObjectLists().back();
+  form.Views().ViewItem("ItemListObjects")->trigger();
+  ASSERT_EQ(form.Views().ObjectLists().size(), 1u);
+  TFormObjectList* list = form.Views().ObjectLists().back();
   EXPECT_TRUE(list->isVisible());
   const std::vector<ObjectListRow> now = ObjectListRows(TheKernel());
   EXPECT_EQ(list->Rows(), now);
@@ -168,8 +170,8 @@ TEST_F(FormMainViews, ObjectListIsASnapshotOfTheKernel) {
 
 TEST_F(FormMainViews, ObjectListSavesItsRowsUnderTheStepCount) {
   Steps(125);
-  form.ViewItem("ItemListObjects")->trigger();
-  TFormObjectList* list = form.ObjectLists().back();
+  form.Views().ViewItem("ItemListObjects")->trigger();
+  TFormObjectList* list = form.Views().ObjectLists().back();
   std::filesystem::path dir = FreshTestFolder("object-list");
   std::string proposed;
   list->SetFileChooser([&](const std::string&, std::string& name) {
@@ -193,8 +195,8 @@ TEST_F(FormMainViews, VehicleDataFollowsItsVehicleEveryStep) {
   while (vehicle && !vehicle->IsVehicle()) vehicle = vehicle->Next();
   ASSERT_NE(vehicle, nullptr);
   const int number = vehicle->Number();
-  form.OpenVehicleData(*vehicle);
-  TFormVehicleData* window = form.VehicleDataWindow(number);
+  form.Views().OpenVehicleData(*vehicle);
+  TFormVehicleData* window = form.Views().VehicleDataWindow(number);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -212,11 +214,11 @@ TEST_F(FormMainViews, VehicleDataFollowsItsVehicleEveryStep) {
   EXPECT_EQ(window->StringGridValues->item(3, 1)->text().toStdString(),
             Format("%4.1f km/h", double(now->Vehicle()->speed * 3.6)));
   // The same vehicle again shows the same window; closing lets go of the vehicle.
-  form.OpenVehicleData(*const_cast<RoadObject*>(now));
-  EXPECT_EQ(form.VehicleDataWindows().size(), 1u);
+  form.Views().OpenVehicleData(*const_cast<RoadObject*>(now));
+  EXPECT_EQ(form.Views().VehicleDataWindows().size(), 1u);
   window->close();
   EXPECT_EQ(window->VehicleNumber(), -1);
-  EXPECT_EQ(form.VehicleDataWindow(number), nullptr);
+  EXPECT_EQ(form.Views().VehicleDataWindow(number), nullptr);
 }
 
 TEST(FormMainViewsDovel, ListObjectsIsHiddenInDovelMode) {
@@ -225,7 +227,7 @@ TEST(FormMainViewsDovel, ListObjectsIsHiddenInDovelMode) {
   ReportCapture capture;
   {
     TFormMain form(StartupInfo{(dir / "dovel").string(), dir.string() + "/", {}});
-    EXPECT_FALSE(form.ViewItem("ItemListObjects")->isVisible());
+    EXPECT_FALSE(form.Views().ViewItem("ItemListObjects")->isVisible());
   }
   SetProgramMode(KAVRO);
   std::filesystem::remove_all(dir);

@@ -52,6 +52,16 @@ TEST_F(FormMessagesTest, ALineShowsTheWindowNamedAfterTheMode) {
   EXPECT_EQ(window.Lines(), (std::vector<std::string>{"Time 1.0: first", "Time 2.0: second"}));
 }
 
+TEST(FormMessagesPlace, OpensBesideTheMainWindowNotOverIt) {
+  QWidget main;
+  main.setGeometry(20, 40, 500, 400);
+  main.show();
+  auto* messages = new TFormMessages(&main);
+  messages->AddLine("first");
+  EXPECT_FALSE(messages->frameGeometry().intersects(main.frameGeometry()))
+      << messages->x() << "," << messages->y();
+}
+
 TEST_F(FormMessagesTest, EraseEmptiesTheMemo) {
   EXPECT_TRUE(window.Lines().empty());
   window.AddLine("one");

@@ -23,7 +23,9 @@
 #include "shell/DetectorValues.h"
 #include "shell/RunController.h"
 #include "shell/RunObserverFanOut.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainRun.h"
 #include "shell/ui/PageBatch.h"
 #include "shell/ui/PageSettings.h"
 #include "support/ReportCapture.h"
@@ -65,10 +67,10 @@ class PageBatchInForm : public ::testing::Test {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     // Short runs: 240 s, detector outputs every 60 s.
     form.ItemSetModeClick(form.PageItem("ItemSettings"));
-    form.SettingsPage()->EditStopAt->setText("240");
-    QTest::keyClick(form.SettingsPage()->EditStopAt, Qt::Key_Return);
+    form.Runs().SettingsPage()->EditStopAt->setText("240");
+    QTest::keyClick(form.Runs().SettingsPage()->EditStopAt, Qt::Key_Return);
     form.ItemSetModeClick(form.PageItem("ItemBatch"));
-    page = form.BatchPage();
+    page = form.Runs().BatchPage();
     page->Runner().SetClock([] { return std::string("12:00:00"); });
   }
   ~PageBatchInForm() override { SetProgramMode(KAVRO); }
@@ -155,9 +157,9 @@ TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
   stopper.at = 100;
   stopper.context = page;
   stopper.action = [this] { QTest::mouseClick(page->BitBtnBatchStop, Qt::LeftButton); };
-  form.RunFollowers().Add(&stopper);
+  form.Runs().Followers().Add(&stopper);
   QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
-  form.RunFollowers().Remove(&stopper);
+  form.Runs().Followers().Remove(&stopper);
   // Stopped in run 2: run 1 is done, run 2 is marked, Resume is offered.
   EXPECT_EQ(form.Run().State().BatchRun, 2);
   EXPECT_EQ(Cell(1, 4), " Aborted by user");
@@ -188,15 +190,15 @@ TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
     name = (folder / "out.kbr").string();
     return true;
   });
-  form.ItemSaveBatchResultsAsClick();
+  form.Runs().ItemSaveBatchResultsAsClick();
   EXPECT_TRUE(proposed.ends_with("/on-ramp-taper.kbr")) << proposed;
   const std::string saved = ReadAll((folder / "out.kbr").string());
   EXPECT_EQ(saved.find("Run\tSeed\tStarted\tFinished\tStatus\n1\t"), 0u) << saved;
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
 
   // The capacity window reads the grid.
-  form.ItemCapacityDistributionClick();
-  TFormCapacity* capacity = form.CapacityWindow();
+  form.Views().ItemCapacityDistributionClick();
+  TFormCapacity* capacity = form.Runs().CapacityWindow();
   EXPECT_TRUE(capacity->isVisible());
   EXPECT_FALSE(capacity->Picture().isNull());
   capacity->ItemShowEstimate->setChecked(true);
@@ -213,21 +215,21 @@ TEST_F(PageBatchInForm, LeavingThePageStopsTheBatchAsItsStopButtonDoes) {
   leaver.at = 20;
   leaver.context = page;
   leaver.action = [this] { form.ItemSetModeClick(form.PageItem("ItemRun")); };
-  form.RunFollowers().Add(&leaver);
+  form.Runs().Followers().Add(&leaver);
   QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
-  form.RunFollowers().Remove(&leaver);
+  form.Runs().Followers().Remove(&leaver);
   EXPECT_EQ(form.Run().State().StepCount, 20);
   EXPECT_EQ(Cell(0, 4), " Aborted by user");
 }
 
 TEST_F(PageBatchInForm, DetectorGraphFollowsTheRunAndIsOpenedOnce) {
   form.ItemSetModeClick(form.PageItem("ItemRun"));
-  TFormGraph* graph = form.ItemDetectorGraphClick(0, "qt");
+  TFormGraph* graph = form.Views().ItemDetectorGraphClick(0, "qt");
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(graph->windowTitle(), "Detector 1 q(t)");
-  EXPECT_EQ(form.ItemDetectorGraphClick(0, "qt"), graph);
-  EXPECT_EQ(form.DetectorGraphs().size(), 1u);
-  EXPECT_EQ(form.ItemDetectorGraphClick(0, "xx"), nullptr);
+  EXPECT_EQ(form.Views().ItemDetectorGraphClick(0, "qt"), graph);
+  EXPECT_EQ(form.Views().DetectorGraphs().size(), 1u);
+  EXPECT_EQ(form.Views().ItemDetectorGraphClick(0, "xx"), nullptr);
   form.Run().Continue();
   form.Run().RunLoop();  // to the stop time
   const int periods = form.Run().State().PeriodCount;
@@ -242,8 +244,8 @@ TEST_F(PageBatchInForm, DetectorGraphFollowsTheRunAndIsOpenedOnce) {
   EXPECT_FLOAT_EQ(graph->Series().Y[graph->Series().Lanes][periods - 1], flow);
   EXPECT_FLOAT_EQ(graph->Series().X[0][periods - 1],
                   static_cast<float>(form.Config().DetectorTime(periods - 1)));
-  form.ItemDeleteAllDetectorGraphsClick();
-  EXPECT_TRUE(form.DetectorGraphs().empty());
+  form.Views().ItemDeleteAllDetectorGraphsClick();
+  EXPECT_TRUE(form.Views().DetectorGraphs().empty());
 }
 
 TEST_F(PageBatchInForm, TraceEntriesTickAndUntick) {

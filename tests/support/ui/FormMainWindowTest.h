@@ -19,6 +19,8 @@
 #include "roadview/RoadGeometry.h"
 #include "roadview/ui/RoadView.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainPages.h"
+#include "shell/ui/RoadEditing.h"
 
 // The main window shown offscreen for window tests that drive its pages and its road view:
 // settings in a folder of their own, every question answered No, and the small gestures the

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "kernel/Kernel.h"
+
+// The step's internals, for the tests that check them one at a time on a road built object
+// by object.
+class KernelProbe {
+ public:
+  explicit KernelProbe(Kernel& kernel) : kernel_(kernel) {}
+
+  void DoSource(RoadObject* source) { kernel_.DoSource(source); }
+  void DriveVehicle(RoadObject* vehicle) { kernel_.DriveVehicle(vehicle); }
+  void ApplyAcceleration(RoadObject* vehicle, float acceleration, bool constrained,
+                         std::optional<float> slowDown = std::nullopt) {
+    kernel_.ApplyAcceleration(vehicle, acceleration, constrained, slowDown);
+  }
+  float MaxAcceleration(const RoadObject* vehicle) { return kernel_.MaxAcceleration(vehicle); }
+  void AdvanceLaneChangeState(RoadObject* vehicle) { kernel_.AdvanceLaneChangeState(vehicle); }
+  const KernelBHVSection* CurrentArea(const RoadObject* vehicle) {
+    return kernel_.CurrentArea(vehicle);
+  }
+  bool InRequiredRight(const RoadObject* vehicle, const KernelBHVSection* area) {
+    return kernel_.InRequiredRight(vehicle, area);
+  }
+  static float RequiredUrgency(const KernelBHVSection* area, float position) {
+    return Kernel::RequiredUrgency(area, position);
+  }
+  static float VoluntaryUrgency(const KernelBHVSection* area, float position) {
+    return Kernel::VoluntaryUrgency(area, position);
+  }
+  void SetCurrentPhysSection(RoadObject* boundary) { kernel_.SetCurrentPhysSection(boundary); }
+  void DestroyAllObjects() { kernel_.DestroyAllObjects(); }
+
+ private:
+  Kernel& kernel_;
+};
