@@ -25,12 +25,6 @@ float PredictLeader(const ObstacleState& leader, float Tprime) {
 
 }  // namespace
 
-float ReactionDelay(float wanted, float current, const ReactionDelays& delays) {
-  if (wanted >= 0 && (current < 0 || (wanted > 0 && current == 0))) return delays.acceleration;
-  if (wanted < 0 && current >= 0) return delays.deceleration;
-  return 0;
-}
-
 float follow(const FollowerState& self, const ObstacleState& leader, float T, float Tprime,
              const ReactionDelays& delays, float dt, bool* smoothApproach) {
   const VehicleParams& p = *self.params;

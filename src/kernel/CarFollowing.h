@@ -42,7 +42,11 @@ struct ObstacleState {
 /// The delay before a driver who now accelerates with `current` starts to apply `wanted` [s]:
 /// the acceleration delay when starting to speed up, the deceleration delay when starting to
 /// brake, otherwise none.
-float ReactionDelay(float wanted, float current, const ReactionDelays& delays);
+inline float ReactionDelay(float wanted, float current, const ReactionDelays& delays) {
+  if (wanted >= 0 && (current < 0 || (wanted > 0 && current == 0))) return delays.acceleration;
+  if (wanted < 0 && current >= 0) return delays.deceleration;
+  return 0;
+}
 
 /// The acceleration that brings the follower to its desired distance behind the leader after
 /// T seconds, with the leader predicted over Tprime seconds [m/s2]. `smoothApproach`, when

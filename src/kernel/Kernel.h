@@ -128,7 +128,7 @@ class Kernel {
   /// Places the kernel at a step of a run with the given time step without simulating.
   void SetClock(int stepCount, int stepsPerSecond) {
     stepCount_ = stepCount;
-    stepsPerSecond_ = stepsPerSecond;
+    SetStepsPerSecond(stepsPerSecond);
   }
 
   // ---- The step ------------------------------------------------------------------------
@@ -168,7 +168,7 @@ class Kernel {
   int StepCount() const { return stepCount_; }
   int StepsPerSecond() const { return stepsPerSecond_; }
   /// The length of a time step [s] and the simulated time at the start of the step [s].
-  float TimeStepLength() const { return static_cast<float>(1.0 / stepsPerSecond_); }
+  float TimeStepLength() const { return timeStepLength_; }
   float Now() const { return static_cast<float>(stepCount_) / stepsPerSecond_; }
   float LaneChangeTime() const { return laneChangeTime_; }  // [s]
   int LaneChangeSteps() const { return laneChangeSteps_; }
@@ -221,6 +221,39 @@ class Kernel {
   // and any request keeps it from holding its speed behind a leader pulling away.
   using SlowDownRequest = std::optional<float>;
 
+  // One vehicle's decision: the request to slow down, and what the decision asks for several
+  // times in the same state, worked out once. The answers hold while the vehicle is in
+  // `lane` at the place where it started to decide (it moves only at the end).
+  struct Decision {
+    SlowDownRequest slowDown;
+    int lane = -1;
+    bool maxAccelerationKnown = false;
+    float maxAcceleration = 0;         // [m/s2]
+    RoadObject* besideLeader[2] = {};  // LeaderInLane of lane - 1 and lane + 1
+    bool besideLeaderKnown[2] = {};
+  };
+  /// MaxAcceleration, once per decision and lane.
+  float MaxAcceleration(const RoadObject* vehicle, Decision& decision) {
+    if (vehicle->Lane() != decision.lane) return MaxAcceleration(vehicle);
+    if (!decision.maxAccelerationKnown) {
+      decision.maxAcceleration = MaxAcceleration(vehicle);
+      decision.maxAccelerationKnown = true;
+    }
+    return decision.maxAcceleration;
+  }
+  /// The vehicle's LeaderInLane(lane), once per decision for the lanes beside its own.
+  RoadObject* LeaderInLane(const RoadObject* vehicle, int lane, Decision& decision) {
+    const int side = lane - decision.lane;
+    if (vehicle->Lane() != decision.lane || (side != -1 && side != 1))
+      return vehicle->LeaderInLane(lane);
+    const int slot = side < 0 ? 0 : 1;
+    if (!decision.besideLeaderKnown[slot]) {
+      decision.besideLeader[slot] = vehicle->LeaderInLane(lane);
+      decision.besideLeaderKnown[slot] = true;
+    }
+    return decision.besideLeader[slot];
+  }
+
   // Messages
   void RecordError(const std::string& message);
   std::string TimePrefix() const;
@@ -267,10 +300,11 @@ class Kernel {
   void DriveVehicle(RoadObject* vehicle);
   /// Turns a chosen acceleration [m/s2] into this step's move of the vehicle.
   void ApplyAcceleration(RoadObject* vehicle, float acceleration, bool constrained,
-                         SlowDownRequest slowDown = std::nullopt);
+                         Decision& decision);
   /// The highest acceleration the vehicle's power allows now [m/s2].
   float MaxAcceleration(const RoadObject* vehicle);
   float WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section);
+  const RoadObject* PowerSection(const RoadObject* vehicle);
   /// `follow` and `SafeAcceleration` for road objects; see CarFollowing.h.
   float follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime);
   float SafeAcceleration(const RoadObject* vehicle, float T, const RoadObject* other, float Tprime,
@@ -292,8 +326,18 @@ class Kernel {
   /// beyond `position` and applies to `destination`; none outside the real lanes.
   const KernelBHVSection* FindArea(int lane, int destination, const KernelBHVSection* start,
                                    float position);
-  /// The area the vehicle is in now; remembered as the start of its next search.
-  const KernelBHVSection* CurrentArea(const RoadObject* vehicle);
+  /// The area the vehicle is in now; remembered as the start of its next search. Inline for
+  /// the common case of a vehicle known to have no area ahead in its lane.
+  const KernelBHVSection* CurrentArea(const RoadObject* vehicle) {
+    const VehicleInfo& info = *vehicle->Vehicle();
+    const VehicleInfo::NoAreaMemo& none = info.noArea;
+    if (info.area == nullptr && none.lane == vehicle->Lane() &&
+        none.destination == info.destination && none.areas == areasVersion_ &&
+        vehicle->Position() >= none.position)
+      return nullptr;
+    return SearchCurrentArea(vehicle);
+  }
+  const KernelBHVSection* SearchCurrentArea(const RoadObject* vehicle);
   // Whether the vehicle is in the zone of `area` (none: never) where it should leave its lane
   // to that side. Inline for the common case of no area.
   bool InRequiredLeft(const RoadObject* vehicle, const KernelBHVSection* area) {
@@ -320,13 +364,13 @@ class Kernel {
 
   // Lane changing: the gap acceptance decides and moves the vehicle; the state of a
   // manoeuvre in progress advances once per decision. A required change that found no gap
-  // may ask the vehicle to slow down (`slowDown`).
-  bool TryLaneChange(RoadObject* vehicle, RoadObject* leader, SlowDownRequest& slowDown);
+  // may ask the vehicle to slow down (`decision.slowDown`).
+  bool TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& decision);
   void AdvanceLaneChangeState(RoadObject* vehicle);
   /// The overtaking wish towards the lane to the left, behind `leader`.
-  bool WantsLeft(RoadObject* vehicle, RoadObject* leader);
+  bool WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decision);
   /// The wish to keep right.
-  bool WantsRight(RoadObject* vehicle);
+  bool WantsRight(RoadObject* vehicle, Decision& decision);
   // The rules of a lane in the vehicle's section, inline: the decision asks for them many
   // times.
   const PhysicalLane* LaneRules(const RoadObject* vehicle, int lane) {
@@ -351,11 +395,16 @@ class Kernel {
   /// side) when the gap there is accepted. `ownWish`: the driver's own wish (state +-1)
   /// rather than a change an area or a neighbour asks for (+-11).
   bool AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownWish, LaneSide voluntary,
-                         SlowDownRequest& slowDown);
+                         Decision& decision);
   void RequestRoom(RoadObject* vehicle, RoadObject* newLeader, RoadObject* newFollower,
                    const struct GapVerdict& gap, LaneSide required, float acceptable,
                    SlowDownRequest& slowDown);
-  bool LightBlocksLane(const RoadObject* vehicle, int lane);
+  /// Inline for the common case of no light ahead in the lane.
+  bool LightBlocksLane(const RoadObject* vehicle, int lane) {
+    return lane >= 0 && lane < MAX_KAVROLANE && lightRegister_[lane] != nullptr &&
+           LightAheadBlocksLane(vehicle, lane);
+  }
+  bool LightAheadBlocksLane(const RoadObject* vehicle, int lane);
   void StartLaneChange(VehicleInfo& info, int direction, bool required);
 
   // Motion, detectors and traces
@@ -411,6 +460,11 @@ class Kernel {
   int32_t randomState_ = 0;
   int stepCount_ = 0;
   int stepsPerSecond_ = 1;
+  float timeStepLength_ = 1;  // [s], 1 / stepsPerSecond_
+  void SetStepsPerSecond(int stepsPerSecond) {
+    stepsPerSecond_ = stepsPerSecond;
+    timeStepLength_ = static_cast<float>(1.0 / stepsPerSecond_);
+  }
   float laneChangeTime_ = 0;
   int laneChangeSteps_ = 0;
   float reactionDelayAcc_ = 0;
@@ -445,10 +499,9 @@ inline float RoadObject::AimSpeed() const {
   const VehicleInfo* info = Vehicle();
   if (info != nullptr) {
     const VehicleInfo::AimSpeedMemo& memo = info->aimSpeedMemo;
-    const RoadObject* start = kernel_->CurrentPhysSection();
-    if (start != nullptr && memo.position == position_ && memo.lane == lane_ &&
-        memo.params == info->params && memo.start == start &&
-        memo.layout == kernel_->LayoutVersion())
+    if (memo.lane == lane_ && !(memo.from >= position_) && !(memo.to < position_) &&
+        memo.params == info->params && memo.layout == kernel_->LayoutVersion() &&
+        kernel_->CurrentPhysSection() != nullptr)
       return memo.value;
   }
   return WorkOutAimSpeed();

@@ -30,7 +30,7 @@ const KernelBHVSection* Kernel::FindArea(int lane, int destination, const Kernel
   return nullptr;
 }
 
-const KernelBHVSection* Kernel::CurrentArea(const RoadObject* vehicle) {
+const KernelBHVSection* Kernel::SearchCurrentArea(const RoadObject* vehicle) {
   VehicleInfo& info = *vehicle->Vehicle();
   const int lane = vehicle->Lane();
   const float x = vehicle->Position();  // [m]

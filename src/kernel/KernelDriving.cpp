@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "kernel/Kernel.h"
 #include "kernel/LaneChangeState.h"
@@ -11,9 +12,9 @@ float RoadObject::WorkOutAimSpeed() const {
   // The section upstream of the vehicle's position: a vehicle standing exactly on a boundary
   // still drives by the rules of the section it is leaving.
   RoadObject* const start = kernel_->CurrentPhysSection();
-  // From a given section the search follows the boundaries' own links only, so its result
-  // holds while the vehicle stays where it is and the layout of the road does not change
-  // (AimSpeed() in Kernel.h returns it then).
+  // The search ends on the last boundary before the position, whatever section it started
+  // from, so its result holds while the vehicle stays between that boundary and the next and
+  // the layout of the road does not change (AimSpeed() in Kernel.h returns it then).
   VehicleInfo::AimSpeedMemo* memo =
       info != nullptr && start != nullptr ? &info->aimSpeedMemo : nullptr;
   RoadObject* boundary = start;
@@ -30,29 +31,40 @@ float RoadObject::WorkOutAimSpeed() const {
     return 0;
   }
   const float value = AimSpeedOnLane(*info->params, boundary->PhysicalLanes()->Lane(lane_));
-  if (memo != nullptr)
-    *memo = {position_, lane_, info->params, start, kernel_->layoutVersion_, value};
+  if (memo != nullptr) {
+    const RoadObject* next = boundary->laneLeader_;
+    float to = next != nullptr && next->type_ == RO_PHYSBOUNDARY
+                   ? next->position_
+                   : std::numeric_limits<float>::infinity();
+    *memo = {boundary->position_, to, lane_, info->params, kernel_->layoutVersion_, value};
+  }
   return value;
 }
 
+// A decision asks once (Kernel::Decision); the speed differs from step to step, so the
+// answer is worked out each time, from the remembered section.
 float Kernel::MaxAcceleration(const RoadObject* vehicle) {
-  VehicleInfo& info = *vehicle->Vehicle();
-  const VehicleParams& p = *info.params;
-  // The result depends on the state below only (the section is found from the current one,
-  // the aim speed from the same state), so a second question in that state has its answer.
-  VehicleInfo::MaxAccelerationMemo& memo = info.maxAccelerationMemo;
-  if (currentPhysSection_ != nullptr && memo.position == vehicle->Position() &&
-      memo.speed == info.speed && memo.specificPower == info.specificPower &&
-      memo.lane == vehicle->Lane() && memo.params == info.params &&
-      memo.start == currentPhysSection_ && memo.layout == layoutVersion_)
-    return memo.value;
-  RoadObject* section = vehicle->GetSection();
-  if (section == nullptr) return p.maxAcceleration;
-  const float value = WorkOutMaxAcceleration(vehicle, section);
-  if (currentPhysSection_ != nullptr)
-    memo = {vehicle->Position(), info.speed,          info.specificPower, vehicle->Lane(),
-            info.params,         currentPhysSection_, layoutVersion_,     value};
-  return value;
+  const RoadObject* section = PowerSection(vehicle);
+  if (section == nullptr) return vehicle->Vehicle()->params->maxAcceleration;
+  return WorkOutMaxAcceleration(vehicle, section);
+}
+
+// GetSection() ends on the last object of the boundaries' lane at or before the position,
+// whatever section it starts from; a vehicle keeps that section for many steps.
+const RoadObject* Kernel::PowerSection(const RoadObject* vehicle) {
+  VehicleInfo::SectionMemo& memo = vehicle->Vehicle()->powerSection;
+  const float x = vehicle->Position();
+  if (memo.section != nullptr && memo.layout == layoutVersion_ && !(memo.from > x) && x < memo.to &&
+      currentPhysSection_ != nullptr)
+    return memo.section;
+  const RoadObject* section = vehicle->GetSection();
+  const RoadObject* next = section != nullptr ? section->LaneLeader() : nullptr;
+  if (currentPhysSection_ != nullptr && next != nullptr && !(section->Position() > x) &&
+      x < next->Position())
+    memo = {section, section->Position(), next->Position(), layoutVersion_};
+  else
+    memo.section = nullptr;
+  return section;
 }
 
 float Kernel::WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section) {
@@ -213,7 +225,8 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   info.statusText[0] = '\0';
   info.holdBackPrevious = info.holdBack;
   info.holdBack = 0;
-  SlowDownRequest slowDown;
+  Decision decision;
+  decision.lane = vehicle->Lane();
 
   RoadObject* section = SectionOf(vehicle);
   if (section == nullptr) return;
@@ -223,7 +236,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   const bool right = lane.canMoveRight && L < MAX_KAVROLANE - 1;
   RoadObject* leader = vehicle->LeaderInLane();
   if ((left || right) && !InLaneChange(info.laneChangeState)) {
-    if (TryLaneChange(vehicle, leader, slowDown)) return;
+    if (TryLaneChange(vehicle, leader, decision)) return;
   }
   if (InLaneChange(info.laneChangeState)) AdvanceLaneChangeState(vehicle);
 
@@ -231,18 +244,19 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   const FollowerState self = FollowerOf(vehicle);
   const float x = self.position, v = self.speed, w = self.aimSpeed;
   const float pd = p.passiveDeceleration;
-  float maxAcceleration = MaxAcceleration(vehicle);
+  float maxAcceleration = MaxAcceleration(vehicle, decision);
   float t = info.acceleration + p.maxAccelerationJump * dt;
   if (t > maxAcceleration && v <= w) t = maxAcceleration;
   bool constrained = false;
 
+  const SlowDownRequest& slowDown = decision.slowDown;
   if (slowDown && *slowDown < 0.03 && !(*slowDown > t)) {
     t = *slowDown;
     constrained = true;
   }
   // No passing on the right of a much slower vehicle in the lane to the left.
   if (left) {
-    const RoadObject* other = vehicle->LeaderInLane(L - 1);
+    const RoadObject* other = LeaderInLane(vehicle, L - 1, decision);
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr; o && v - o->speed > 5) {
       float gap = o->previousPosition - x - o->params->length;
       if (WouldPass(v, o->speed, gap, pd) && pd < t) {
@@ -253,7 +267,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   // Slow traffic in the lane to the right: do not race past it.
   if (right) {
-    const RoadObject* other = vehicle->LeaderInLane(L + 1);
+    const RoadObject* other = LeaderInLane(vehicle, L + 1, decision);
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr;
         o && o->speed < 20 && v - o->speed > 5) {
       float gap = o->previousPosition - x - o->params->length;
@@ -293,5 +307,5 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   ReactToTrafficLight(vehicle, leader, &t);
   if (info.holdBack && t < pd) info.holdBack = 0;
-  ApplyAcceleration(vehicle, t, constrained, slowDown);
+  ApplyAcceleration(vehicle, t, constrained, decision);
 }

@@ -30,7 +30,7 @@ bool Kernel::TargetLaneSendsBack(const RoadObject* vehicle, int direction) {
   return InRequiredLeft(vehicle, area) || InVoluntaryLeft(vehicle, area);
 }
 
-bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, SlowDownRequest& slowDown) {
+bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& decision) {
   VehicleInfo& info = *vehicle->Vehicle();
   const int lane = vehicle->Lane();
   const float position = vehicle->Position();  // [m]
@@ -59,11 +59,11 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, SlowDownRequ
   bool ownWish = false;        // the driver's own wish (state +-1), not an area's (+-11)
   bool wantsOvertake = false;  // the wish to overtake on the left
   if (required == LaneSide::None && voluntary == LaneSide::None) {
-    wantsOvertake = ownWish = WantsLeft(vehicle, leader);
+    wantsOvertake = ownWish = WantsLeft(vehicle, leader, decision);
     if ((!truck || !ClosedForTrucks(vehicle, lane - 1)) && MayMove(vehicle, -1) && wantsOvertake &&
         !InVoluntaryRight(vehicle, area)) {
       voluntary = LaneSide::Left;
-    } else if (WantsRight(vehicle) && !InVoluntaryLeft(vehicle, area)) {
+    } else if (WantsRight(vehicle, decision) && !InVoluntaryLeft(vehicle, area)) {
       voluntary = LaneSide::Right;
       ownWish = true;
     } else {
@@ -75,32 +75,32 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, SlowDownRequ
   const LaneSide side = required != LaneSide::None ? required : voluntary;
   const int direction = side == LaneSide::Left ? -1 : 1;
   if (!MayMove(vehicle, direction) || TargetLaneSendsBack(vehicle, direction)) return false;
-  if (AttemptLaneChange(vehicle, required, ownWish, voluntary, slowDown)) return true;
+  if (AttemptLaneChange(vehicle, required, ownWish, voluntary, decision)) return true;
 
   // Second chance: keep right after a failed overtaking wish, or leave a dropped lane (or a
   // lane without an area) to the right when the left is closed.
   if (wantsOvertake) {
-    if (!WantsRight(vehicle) || InVoluntaryLeft(vehicle, area)) return false;
+    if (!WantsRight(vehicle, decision) || InVoluntaryLeft(vehicle, area)) return false;
     ownWish = true;
   } else if (!(required == LaneSide::Left && (area == nullptr || area->laneDrop))) {
     return false;
   }
   if (!MayMove(vehicle, 1) || TargetLaneSendsBack(vehicle, 1)) return false;
-  return AttemptLaneChange(vehicle, LaneSide::None, ownWish, LaneSide::Right, slowDown);
+  return AttemptLaneChange(vehicle, LaneSide::None, ownWish, LaneSide::Right, decision);
 }
 
 // The symbols of the lane change model, all [m/s2]: t0 the acceleration the vehicle could reach
 // in this step, o the hardest braking it (and its new follower) accepts, F its acceleration
 // behind the new leader, A what the new leader allows, t the acceleration applied.
 bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownWish,
-                               LaneSide voluntary, SlowDownRequest& slowDown) {
+                               LaneSide voluntary, Decision& decision) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const int lane = vehicle->Lane();
   const float position = vehicle->Position(), speed = info.speed;
   const float dt = TimeStepLength();
   const float t0 =
-      std::min(info.acceleration + p.maxAccelerationJump * dt, MaxAcceleration(vehicle));
+      std::min(info.acceleration + p.maxAccelerationJump * dt, MaxAcceleration(vehicle, decision));
 
   float o;
   int target;
@@ -122,7 +122,7 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
   }
   if (target < 0 || target >= MAX_KAVROLANE) return false;
 
-  RoadObject* newLeader = vehicle->LeaderInLane(target);
+  RoadObject* newLeader = LeaderInLane(vehicle, target, decision);
   RoadObject* newFollower = vehicle->FollowerInLane(target);
   const VehicleInfo* leaderInfo = newLeader != nullptr ? newLeader->Vehicle() : nullptr;
   VehicleInfo* followerInfo = newFollower != nullptr ? newFollower->Vehicle() : nullptr;
@@ -161,13 +161,13 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
     if (required != LaneSide::None || F >= o) {
       float t = std::max(std::min({t0, F, A}), o);
       StartLaneChange(info, target - lane, !ownWish);
-      ApplyAcceleration(vehicle, t, false, slowDown);
+      ApplyAcceleration(vehicle, t, false, decision);
       return true;
     }
     vehicle->ChangeLane(lane);
   }
   if (required != LaneSide::None)
-    RequestRoom(vehicle, newLeader, newFollower, gap, required, o, slowDown);
+    RequestRoom(vehicle, newLeader, newFollower, gap, required, o, decision.slowDown);
   return false;
 }
 

@@ -15,7 +15,7 @@ constexpr float kOneKmh = KmhToMs(1);  // [m/s]
 
 // A light ahead in the target lane that the driver could no longer stop for comfortably
 // keeps it out of that lane.
-bool Kernel::LightBlocksLane(const RoadObject* vehicle, int lane) {
+bool Kernel::LightAheadBlocksLane(const RoadObject* vehicle, int lane) {
   RoadObject* light = RegisteredTrafficLight(lane);
   if (light == nullptr) return false;
   const VehicleInfo& info = *vehicle->Vehicle();
@@ -29,7 +29,7 @@ bool Kernel::LightBlocksLane(const RoadObject* vehicle, int lane) {
 
 // In the wishes: L the vehicle's lane, x its position [m], v its speed [m/s], a its
 // acceleration [m/s2], w its aim speed [m/s], pd its passive deceleration [m/s2].
-bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader) {
+bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decision) {
   const VehicleInfo* ahead = leader != nullptr ? leader->Vehicle() : nullptr;
   if (ahead == nullptr) return false;
   const VehicleInfo& info = *vehicle->Vehicle();
@@ -58,7 +58,7 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader) {
 
   // Left of the median lane there is no vehicle to find; a search there would walk the whole
   // road along the global list for the next detector.
-  const RoadObject* leftLeader = L > 0 ? vehicle->LeaderInLane(L - 1) : nullptr;
+  const RoadObject* leftLeader = L > 0 ? LeaderInLane(vehicle, L - 1, decision) : nullptr;
   const VehicleInfo* left = leftLeader != nullptr ? leftLeader->Vehicle() : nullptr;
   if (left == nullptr) return true;
   if (ahead->params->maxAcceleration >= p.maxAcceleration && p.maxAcceleration < 1) return false;
@@ -70,7 +70,7 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader) {
   return (left->previousPosition - left->params->length - x) / closing > 30;
 }
 
-bool Kernel::WantsRight(RoadObject* vehicle) {
+bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
   if (!MayMove(vehicle, 1)) return false;
   const VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
@@ -92,12 +92,12 @@ bool Kernel::WantsRight(RoadObject* vehicle) {
     }
   }
 
-  const RoadObject* rightLeader = vehicle->LeaderInLane(L + 1);
+  const RoadObject* rightLeader = LeaderInLane(vehicle, L + 1, decision);
   const VehicleInfo* right = rightLeader != nullptr ? rightLeader->Vehicle() : nullptr;
   if (right == nullptr) return true;
   const float w = vehicle->AimSpeed();
   if (v >= right->previousSpeed - 2.5f && v < w - kOneKmh &&
-      info.acceleration != MaxAcceleration(vehicle))
+      info.acceleration != MaxAcceleration(vehicle, decision))
     return false;
   float closing = v - right->previousSpeed;  // [m/s]
   if (closing <= 0) return true;

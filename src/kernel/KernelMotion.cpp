@@ -6,8 +6,8 @@
 #include "kernel/KernelMath.h"
 #include "kernel/LaneChangeState.h"
 
-void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained,
-                               SlowDownRequest slowDown) {
+void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, Decision& decision) {
+  const SlowDownRequest& slowDown = decision.slowDown;
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const float x = vehicle->Position(), v = info.speed, a = info.acceleration;
@@ -79,7 +79,7 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained,
     speed = 0;
     t = 0;
   }
-  float maxAcceleration = MaxAcceleration(vehicle);
+  float maxAcceleration = MaxAcceleration(vehicle, decision);
   if (t > maxAcceleration) {
     t = maxAcceleration;
     speed = v + t * e;
@@ -135,7 +135,9 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   info->previousSpeed = info->speed;
   info->speed = speed;
   info->acceleration = acceleration;
-  kernel.CountLaneDetectors(this, position_, position);
+  // Within a step, a road without lane detectors has nothing to count.
+  if (!kernel.inStep_ || kernel.firstLaneDetector_ != nullptr)
+    kernel.CountLaneDetectors(this, position_, position);
 
   // Carry the vehicle past what it overtook. While only objects of other lanes are passed,
   // its lane neighbours stay the same and need no search.

@@ -89,7 +89,7 @@ bool Kernel::KAV_setup(const KDConfig* config, int32_t seed, const std::string& 
 bool Kernel::ComputeRunValues(const KDConfig& config) {
   float timeStep = config.TimeStep();  // [s]
   if (!KAVRO_ASSERT(timeStep > 0)) return false;
-  stepsPerSecond_ = Truncate(1 / timeStep + 0.01);
+  SetStepsPerSecond(Truncate(1 / timeStep + 0.01));
   laneChangeTime_ = config.GetKavroGeneralParam(0);
   reactionDelayAcc_ = config.GetKavroGeneralParam(1);
   reactionDelayDec_ = config.GetKavroGeneralParam(2);

@@ -180,7 +180,7 @@ void Kernel::StartEmptyRun(int32_t seed, int stepsPerSecond, float reactionDelay
   std::fill(std::begin(lightRegister_), std::end(lightRegister_), nullptr);
   seed_ = seed;
   randomState_ = seed;
-  stepsPerSecond_ = stepsPerSecond > 0 ? stepsPerSecond : 1;
+  SetStepsPerSecond(stepsPerSecond > 0 ? stepsPerSecond : 1);
   reactionDelayAcc_ = reactionDelayAcc;
   reactionDelayDec_ = reactionDelayDec;
   laneChangeSteps_ = laneChangeSteps;

@@ -229,15 +229,6 @@ DetectorInfo* RoadObject::Detector() const {
   return type_ == RO_DETECTOR ? static_cast<DetectorInfo*>(extras_.get()) : nullptr;
 }
 
-void RoadObject::CutFromLane() {
-  if (!inLane_) return;
-  if (laneLeader_ != nullptr) laneLeader_->laneFollower_ = laneFollower_;
-  if (laneFollower_ != nullptr) laneFollower_->laneLeader_ = laneLeader_;
-  laneLeader_ = nullptr;
-  laneFollower_ = nullptr;
-  inLane_ = false;
-}
-
 void RoadObject::SetLaneWhileCut(int lane) {
   if (!KAVRO_ASSERT(!inLane_)) return;
   lane_ = static_cast<int8_t>(lane);

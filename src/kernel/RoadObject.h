@@ -172,7 +172,14 @@ class RoadObject {
   // lane value and place in the global list while cut, and is then linked into its lane.
   void SetPosition(float position) { position_ = position; }
   void SetNumber(int number) { number_ = number; }
-  void CutFromLane();
+  void CutFromLane() {
+    if (!inLane_) return;
+    if (laneLeader_ != nullptr) laneLeader_->laneFollower_ = laneFollower_;
+    if (laneFollower_ != nullptr) laneFollower_->laneLeader_ = laneLeader_;
+    laneLeader_ = nullptr;
+    laneFollower_ = nullptr;
+    inLane_ = false;
+  }
   void SetLaneWhileCut(int lane);
   void LinkIntoLane();
   /// Takes the object out of the global list and puts it right after `anchor`

@@ -65,15 +65,16 @@ class VehicleInfo : public RoadObjectExtras {
   float accelerationDelay = 0;  // [s] simulated time the reaction delay ends; 0 = none
   char statusText[21] = {};     // lane change wish and route choice for the data window
 
-  // The last AimSpeed() worked out, with what it depended on: the step asks for it many
-  // times at the same place.
+  // The last AimSpeed() worked out, with what it depended on: the section, found from the
+  // position, holds for every position in (from, to]; the step asks for the aim speed many
+  // times per vehicle, and the vehicle stays in a section for many steps.
   struct AimSpeedMemo {
-    float position = -1;  // [m]; -1 = none
-    int lane = -1;
+    float from = 0;  // [m] the section's boundary
+    float to = 0;    // [m] the next boundary, or infinity
+    int lane = -1;   // -1 = none
     const VehicleParams* params = nullptr;
-    const RoadObject* start = nullptr;  // the section the search started from
-    unsigned layout = 0;                // the kernel's road layout version
-    float value = 0;                    // [m/s]
+    unsigned layout = 0;  // the kernel's road layout version
+    float value = 0;      // [m/s]
   } aimSpeedMemo;
 
   // Where a search over all the lane change areas of the vehicle's lane found none for it:
@@ -85,18 +86,14 @@ class VehicleInfo : public RoadObjectExtras {
     unsigned areas = 0;  // the kernel's version of its lists of areas
   } noArea;
 
-  // The last Kernel::MaxAcceleration() worked out, with what it depended on: a decision asks
-  // for it up to four times in the same state.
-  struct MaxAccelerationMemo {
-    float position = -1;  // [m]; -1 = none
-    float speed = 0;      // [m/s]
-    float specificPower = 0;
-    int lane = -1;
-    const VehicleParams* params = nullptr;
-    const RoadObject* start = nullptr;  // the kernel's current section
-    unsigned layout = 0;                // the kernel's road layout version
-    float value = 0;                    // [m/s2]
-  } maxAccelerationMemo;
+  // The section GetSection() found for the power limit, which holds for every position in
+  // [from, to): the boundary's position up to the next object of the boundaries' lane.
+  struct SectionMemo {
+    const RoadObject* section = nullptr;  // none = not known
+    float from = 0;                       // [m]
+    float to = 0;                         // [m]
+    unsigned layout = 0;                  // the kernel's road layout version
+  } powerSection;
 
   // The nearest detector before the vehicle in the object list, as its moves carried it past
   // them; valid for the kernel's layout version it was found in.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "config/KDConfig.h"
+#include "config/ProgramMode.h"
 #include "config/RoadTypes.h"
 #include "config/VDCTypes.h"
 #include "config/fs_params.h"
@@ -13,9 +15,13 @@ namespace {
 
 float WholePercent(float share) { return static_cast<int>(share * 100 + 0.5f) / 100.0f; }
 
-int TypeCount(const KDConfig& config) { return std::max(0, config.VDCTypeCount(VDC_KAVRO)); }
-
 }  // namespace
+
+int DemandTypeCount(const KDConfig& config) {
+  if (ProgramMode() == DOVEL)
+    return std::clamp(config.VDCTypeCount(VDC_DOVELVEHICLE), 0, MAXVEHICLETYPE);
+  return std::max(0, config.VDCTypeCount(VDC_KAVRO));
+}
 
 bool AdjustDuplicateNames(std::vector<std::string>& names) {
   bool changed = false;
@@ -51,14 +57,14 @@ bool IsTruckType(const KDConfig& config, int type) {
 
 int ClassTypeCount(const KDConfig& config, int vehicleClass) {
   int count = 0;
-  for (int t = 0; t < TypeCount(config); ++t)
+  for (int t = 0; t < DemandTypeCount(config); ++t)
     if (IsTruckType(config, t) == (vehicleClass == 1)) ++count;
   return count;
 }
 
 float ClassShare(const KDConfig& config, int origin, int vehicleClass) {
   float sum = 0;
-  for (int t = 0; t < TypeCount(config); ++t)
+  for (int t = 0; t < DemandTypeCount(config); ++t)
     if (IsTruckType(config, t) == (vehicleClass == 1))
       sum += config.OVProbability(origin, t, false);
   return sum;
@@ -68,7 +74,7 @@ void SetClassShare(KDConfig& config, int origin, int vehicleClass, float share) 
   const int types = ClassTypeCount(config, vehicleClass);
   if (types == 0) return;
   const int percent = std::clamp(static_cast<int>(share * 100 + 0.5f), 0, 100);
-  for (int t = 0; t < TypeCount(config); ++t)
+  for (int t = 0; t < DemandTypeCount(config); ++t)
     if (IsTruckType(config, t) == (vehicleClass == 1))
       config.SetOVProbability(origin, t, percent / 100.0f / static_cast<float>(types));
 }
@@ -76,7 +82,7 @@ void SetClassShare(KDConfig& config, int origin, int vehicleClass, float share) 
 void SetTypeShareWithRemainder(KDConfig& config, int origin, int type, float share) {
   config.SetOVProbability(origin, type, std::clamp(WholePercent(share), 0.0f, 1.0f));
   // The shares as the other bars will show them, read before any of them changes again.
-  const int types = TypeCount(config);
+  const int types = DemandTypeCount(config);
   std::vector<float> shares(types);
   int last = 0;
   for (int t = 0; t < types; ++t) {
@@ -90,6 +96,24 @@ void SetTypeShareWithRemainder(KDConfig& config, int origin, int type, float sha
     sum += rounded;
   }
   config.SetOVProbability(origin, last, std::clamp(1.0f - sum, 0.0f, 1.0f));
+}
+
+void SetFrequencyWithRemainder(KDConfig& config, int vehicle, int driver, float share) {
+  config.SetVDProbability(vehicle, driver, std::clamp(WholePercent(share), 0.0f, 1.0f));
+  const int drivers = std::max(0, config.VDCTypeCount(VDC_DOVELDRIVER));
+  std::vector<float> shares(drivers);
+  int last = 0;
+  for (int d = 0; d < drivers; ++d) {
+    shares[d] = config.VDProbability(vehicle, d, false);
+    if (shares[d] > 0) last = d;
+  }
+  float sum = 0;
+  for (int d = 0; d < last; ++d) {
+    const float rounded = WholePercent(shares[d]);
+    config.SetVDProbability(vehicle, d, rounded);
+    sum += rounded;
+  }
+  config.SetVDProbability(vehicle, last, std::clamp(1.0f - sum, 0.0f, 1.0f));
 }
 
 void SetDestinationShare(KDConfig& config, int origin, int destination, int vehicleType,

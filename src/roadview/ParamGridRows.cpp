@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kShownParams = 15;
-
 std::string Trimmed(const std::string& text) {
   size_t b = 0, e = text.size();
   while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
@@ -88,7 +86,8 @@ std::vector<ParamGridRow> BuildParamGridRows(const KDConfig& config, int kind, i
   const bool typed = kind == VDC_KAVRO || KDConfig::MaxVDCTypes(kind) > 0;
   if (typed && type < 0) return rows;
   const int count = config.VDCParamCount(kind, type);
-  for (int p = 0; p < count && p < kShownParams; ++p) {
+  // Every parameter gets a row; the grid scrolls.
+  for (int p = 0; p < count; ++p) {
     float value = 0;
     VDCParamInfo info;
     config.GetVDCParam(kind, type, p, &value, &info);

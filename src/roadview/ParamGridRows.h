@@ -38,7 +38,7 @@ struct ParamGridRow {
 };
 
 /// The rows of a kind: the parameters of `type` (VDC kinds), or the general parameters
-/// (kGeneralParamKind). Only the first 15 parameters of a kind get a row.
+/// (kGeneralParamKind), a row for each parameter of the kind.
 std::vector<ParamGridRow> BuildParamGridRows(const KDConfig& config, int kind, int type);
 
 /// A value typed into the grid: a number within the row's limits (a whole number for integer

@@ -96,6 +96,35 @@ TEST(AimSpeed, VehicleOnABoundaryDrivesByTheSectionItLeaves) {
   EXPECT_NEAR(beyond->AimSpeed(), 25, 1e-3);
 }
 
+TEST(AimSpeed, AndThePowerLimitFollowTheVehicleFromSectionToSection) {
+  Kernel kernel;
+  TestRoad road(kernel, 3000, 1, 2, 1, {120});
+  // Limited to 70 km/h and 5 % uphill from 1000 m on.
+  RoadObject* boundary = road.AddBoundary(1, 1000, {70, 1, 0.05f});
+  VehicleParams fast = CarParams();
+  fast.preferredSpeed = 40;
+  fast.preferredSpeed70 = 25;
+  kernel.AddParamSet(fast);
+  RoadObject* vehicle = PlaceVehicle(kernel, 0, 900, 20, 0, 1);
+  vehicle->Vehicle()->specificPower = 20;
+  KernelProbe probe(kernel);
+  probe.SetCurrentPhysSection(boundary);  // as in a step, where the answers are remembered
+  // The power limit is 0.6 * 20 / 20 - 0.0006 * 20^2 - (slope + 0.006) * 9.81. On the
+  // boundary the vehicle aims as in the section it leaves and pulls as in the next one.
+  struct Case {
+    float position, aim, maxAcceleration;
+  } cases[] = {
+      {900, 40, 0.30114f},   {1000, 40, -0.18936f}, {1000.5f, 25, -0.18936f},
+      {2999, 25, -0.18936f}, {900, 40, 0.30114f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    vehicle->SetPosition(c.position);
+    EXPECT_NEAR(vehicle->AimSpeed(), c.aim, 1e-3);
+    EXPECT_NEAR(probe.MaxAcceleration(vehicle), c.maxAcceleration, 2e-4);
+  }
+}
+
 TEST(MaxAcceleration, PowerAirGradeAndSuppression) {
   struct Case {
     const char* name;

@@ -14,7 +14,9 @@ class KernelProbe {
   void DriveVehicle(RoadObject* vehicle) { kernel_.DriveVehicle(vehicle); }
   void ApplyAcceleration(RoadObject* vehicle, float acceleration, bool constrained,
                          std::optional<float> slowDown = std::nullopt) {
-    kernel_.ApplyAcceleration(vehicle, acceleration, constrained, slowDown);
+    Kernel::Decision decision;
+    decision.slowDown = slowDown;
+    kernel_.ApplyAcceleration(vehicle, acceleration, constrained, decision);
   }
   float MaxAcceleration(const RoadObject* vehicle) { return kernel_.MaxAcceleration(vehicle); }
   void AdvanceLaneChangeState(RoadObject* vehicle) { kernel_.AdvanceLaneChangeState(vehicle); }

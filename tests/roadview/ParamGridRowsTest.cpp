@@ -34,6 +34,12 @@ TEST(ParamGridRows, FifteenRowsPerVehicleTypeAndThreeGeneral) {
   EXPECT_EQ(rows[FS_length].name, "length ");
   EXPECT_EQ(rows[FS_length].ValueText(), " 8.0 m");
   EXPECT_EQ(BuildParamGridRows(config, kGeneralParamKind, -1).size(), 3u);
+  // The external model's kinds have more parameters than fit the page: all get a row.
+  EXPECT_EQ(BuildParamGridRows(config, VDC_DOVELGENERAL, -1).size(),
+            static_cast<size_t>(DOVEL_GENERAL_PARAMS));
+  config.AddVDCType(VDC_DOVELVEHICLE);
+  EXPECT_EQ(BuildParamGridRows(config, VDC_DOVELVEHICLE, 0).size(),
+            static_cast<size_t>(DOVEL_VEHICLE_PARAMS));
 }
 
 TEST(ParamGridValue, TypedValuesOutsideTheLimitsNameThem) {

@@ -140,7 +140,8 @@ TEST(UdovPhysics, ShortSensorRangeHandsOverToTheDriver) {
   c.vehicle[0][udov::kIccShare] = 1;
   c.icc[udov::kIccAnyLane] = 1;
   c.link[0].detail[udov::kPrewarn] = 20;
-  const int leader = model.AddVehicle(0, 0, 1, 400, 15, 54);
+  // A truck without ICC ahead; before, the car drove through it.
+  const int leader = model.AddVehicle(1, 0, 1, 400, 15, 54);
   const int follower = model.AddVehicle(0, 0, 1, 100, 120 / 3.6f, 120);
   RunFor(model, 300);
   EXPECT_EQ(model.Collisions(), 0);
@@ -158,18 +159,20 @@ TEST(UdovPhysics, LaneDropAtTheHighestFlowAndLongestStepWithoutAccidents) {
     SCOPED_TRACE(flow);
     Model model;
     model.Config().general[udov::kTimeStep] = 1;
-    MakeRoad(model, {{1500, 3}, {1500, 1}});
+    MakeRoad(model, {{2000, 3}, {2000, 1}});
+    model.Config().link[0].speedLimit = model.Config().link[1].speedLimit = 120;
     model.Config().flow = flow;
     model.Reset();
     ASSERT_TRUE(model.Prepare());
-    for (int step = 0; step < 1200; step++) {  // 20 minutes
+    // An hour: before, this gave 19 and 25 collisions.
+    for (int step = 0; step < 3600; step++) {
       model.Step();
       for (const udov::Vehicle& v : model.Vehicles())
-        ASSERT_FALSE(v.x > 1500 && v.lane > 1) << "vehicle " << v.number << " beyond the drop";
+        ASSERT_FALSE(v.x > 2000 && v.lane > 1) << "vehicle " << v.number << " beyond the drop";
     }
     EXPECT_EQ(model.Collisions(), 0);
     // The single lane carries what it can: about 1800 veh/h.
-    EXPECT_GT(model.Exited(), 400);
+    EXPECT_GT(model.Exited(), 1200);
   }
 }
 

@@ -21,7 +21,8 @@ namespace {
 
 const char* const kCaptionFormat = "%C: %P%%";
 
-int VehicleTypes(const KDConfig& config) { return std::max(0, config.VDCTypeCount(VDC_KAVRO)); }
+// The vehicle types of the demand: the model's in DOVEL mode.
+int VehicleTypes(const KDConfig& config) { return DemandTypeCount(config); }
 
 // A drag of the composition or OD bars: one undo point, exactly the shares the status bar
 // showed, the caption.
@@ -58,13 +59,22 @@ TPageComposition::TPageComposition(TrafficPageHost host, QWidget* parent)
   layout->addWidget(RadioGroupComposition);
   DragPanelComposition = new TBarEditor("DragPanelComposition", this);
   DragPanelComposition->setMinimumHeight(150);
+  LabelFrequencies = new QLabel("Driver types per vehicle type:", this);
+  LabelFrequencies->setObjectName("LabelFrequencies");
+  DragPanelFrequencies = new TBarEditor("DragPanelFrequencies", this);
+  DragPanelFrequencies->setMinimumHeight(150);
   auto* bars = new QVBoxLayout;
   bars->addWidget(DragPanelComposition, 1);
   StringGridComposition = new TShareTable("StringGridComposition", this);
   StringGridComposition->setMinimumHeight(90);
   bars->addWidget(StringGridComposition);
+  bars->addWidget(LabelFrequencies);
+  bars->addWidget(DragPanelFrequencies, 1);
   layout->addLayout(bars, 1);
   ConnectDrops(DragPanelComposition, host_);
+  ConnectDrops(DragPanelFrequencies, host_);
+  LabelFrequencies->setVisible(false);
+  DragPanelFrequencies->setVisible(false);
   StringGridComposition->Status = host_.status;
   StringGridComposition->Store = [this](const TShareTable::RowPercents& rows) {
     host_.recordUndo("change probability");
@@ -79,10 +89,13 @@ TPageComposition::TPageComposition(TrafficPageHost host, QWidget* parent)
 void TPageComposition::SetProgramMode(int programMode) {
   mode_ = programMode;
   RadioGroupComposition->setVisible(programMode != DOVEL);
+  LabelFrequencies->setVisible(programMode == DOVEL);
+  DragPanelFrequencies->setVisible(programMode == DOVEL);
 }
 
 bool TPageComposition::AllVehicleTypes() const {
-  return mode_ != DOVEL && RadioButtonAllVehicleTypes->isChecked();
+  // The external model's vehicle types have no classes: each has its bar.
+  return mode_ == DOVEL || RadioButtonAllVehicleTypes->isChecked();
 }
 
 void TPageComposition::ShowValues() {
@@ -117,6 +130,27 @@ void TPageComposition::ShowValues() {
   StringGridComposition->Rebuild(source);
   DragPanelComposition->SetSource(std::move(source));
   DragPanelComposition->DragPanelRebuild();
+  if (mode_ == DOVEL) ShowFrequencies();
+}
+
+void TPageComposition::ShowFrequencies() {
+  const TrafficPageHost host = host_;
+  KDConfig& config = host.config();
+  BarEditorSource source;
+  source.rows = std::max(0, config.VDCTypeCount(VDC_DOVELVEHICLE));
+  source.columns = std::max(0, config.VDCTypeCount(VDC_DOVELDRIVER));
+  source.rowName = [](int r) { return "vehicle type " + std::to_string(r + 1); };
+  source.columnName = [](int c) { return "driver type " + std::to_string(c + 1); };
+  source.captionFormat = kCaptionFormat;
+  source.hintFormat = "%R: %C: %P%%";
+  source.get = [host](int r, int c, bool normalised) {
+    return host.config().VDProbability(r, c, !normalised);
+  };
+  source.set = [host](int r, int c, float share) {
+    SetFrequencyWithRemainder(host.config(), r, c, share);
+  };
+  DragPanelFrequencies->SetSource(std::move(source));
+  DragPanelFrequencies->DragPanelRebuild();
 }
 
 TPageODMatrix::TPageODMatrix(TrafficPageHost host, QWidget* parent)

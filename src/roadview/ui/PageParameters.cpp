@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -65,7 +67,17 @@ TPageParameters::TPageParameters(TrafficPageHost host, QWidget* parent)
       if (on) RebuildParamGrid();
     });
   }
+  LabelDovelSeed = new QLabel("Random seed", this);
+  LabelDovelSeed->setObjectName("LabelDovelSeed");
+  EditDovelSeed = new QLineEdit(this);
+  EditDovelSeed->setObjectName("EditDovelSeed");
+  EditDovelSeed->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[0-9]{0,10}"), EditDovelSeed));
+  LabelDovelSeed->setBuddy(EditDovelSeed);
+  connect(EditDovelSeed, &QLineEdit::editingFinished, this, &TPageParameters::EditDovelSeedExit);
   auto* types = new QGridLayout;
+  types->addWidget(LabelDovelSeed, 3, 0);
+  types->addWidget(EditDovelSeed, 3, 1);
   types->addWidget(LabelVDCType, 0, 0);
   types->addWidget(ComboBoxVDCType, 0, 1);
   types->addWidget(BitBtnNewVDCType, 1, 0);
@@ -173,6 +185,10 @@ void TPageParameters::RebuildParamGrid() {
   BitBtnNewVDCType->setVisible(newDelete);
   BitBtnDeleteVDCType->setVisible(newDelete);
   BitBtnResetAll->setVisible(kavro);
+  const bool seed = entry_ == "ItemSettingsDOVEL";
+  LabelDovelSeed->setVisible(seed);
+  EditDovelSeed->setVisible(seed);
+  if (seed) EditDovelSeed->setText(QString::number(config.Seed()));
   RadioButtonIndividual->setVisible(entry_ == "ItemVehicleDriverProperties");
   RadioButtonGeneral->setVisible(entry_ == "ItemVehicleDriverProperties" ||
                                  entry_ == "ItemVehicleProperties");
@@ -335,4 +351,18 @@ bool TPageParameters::eventFilter(QObject* watched, QEvent* event) {
     host_.status(row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row].description : "");
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TPageParameters::EditDovelSeedExit() {
+  KDConfig& config = host_.config();
+  bool ok = false;
+  const qulonglong value = EditDovelSeed->text().toULongLong(&ok);
+  if (!ok || value > 2147483647ULL) {
+    EditDovelSeed->setText(QString::number(config.Seed()));
+    return;
+  }
+  if (static_cast<int>(value) == config.Seed()) return;
+  host_.recordUndo("random seed");
+  config.SetSeed(static_cast<int>(value));
+  host_.changed();
 }

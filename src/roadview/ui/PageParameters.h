@@ -7,6 +7,7 @@
 #include "roadview/ui/TrafficPageHost.h"
 
 class QComboBox;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -39,6 +40,8 @@ class TPageParameters : public QWidget {
 
   QLabel* LabelVDCType = nullptr;
   QComboBox* ComboBoxVDCType = nullptr;
+  QLabel* LabelDovelSeed = nullptr;
+  QLineEdit* EditDovelSeed = nullptr;  // the model's seed, on its settings page
   QPushButton* BitBtnNewVDCType = nullptr;
   QPushButton* BitBtnDeleteVDCType = nullptr;
   QPushButton* BitBtnResetAll = nullptr;
@@ -55,6 +58,9 @@ class TPageParameters : public QWidget {
   void BitBtnNewVDCTypeClick();
   void BitBtnDeleteVDCTypeClick();
   void BitBtnResetAllClick();
+  /// A changed seed (digits only, at most 2147483647) is stored with undo point "random seed";
+  /// any other text gives the configuration's seed back.
+  void EditDovelSeedExit();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

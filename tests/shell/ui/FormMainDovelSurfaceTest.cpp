@@ -12,11 +12,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
+#include <QTableWidget>
 #include <QtTest/QTest>
 #include <filesystem>
 
 #include "config/KDConfig.h"
 #include "extmodel/DovelCalls.h"
+#include "roadview/ui/BarEditor.h"
+#include "roadview/ui/PageDemandBars.h"
+#include "roadview/ui/PageParameters.h"
 #include "roadview/ui/PageSurfaceDetails.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
@@ -224,6 +228,75 @@ TEST_F(FormMainDovelSpeedLimitTest, PopupEntrySetsTheLimit) {
   EXPECT_EQ(page->EditSpeedLimit->text(), "80");
   EXPECT_EQ(UndoCaption(), "&Undo set speed limit");
   EXPECT_TRUE(capture.Empty());
+}
+
+// The model's settings page: every general parameter has a row (the time step among them), and
+// the seed field stores a changed seed as one undo point that reaches the model.
+TEST_F(FormMainDovelSurfaceTest, SettingsShowEveryGeneralParameterAndTheSeed) {
+  ShowPage("ItemSettingsDOVEL");
+  TPageParameters* page = form->Pages().ParametersPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->StringGridVDC->rowCount(), 23);
+  EXPECT_EQ(page->StringGridVDC->item(16, 0)->text(), "Time step ");
+  ASSERT_TRUE(page->EditDovelSeed->isVisible());
+  EXPECT_EQ(page->EditDovelSeed->text(), "1");
+  page->EditDovelSeed->setFocus();
+  page->EditDovelSeed->selectAll();
+  QTest::keyClicks(page->EditDovelSeed, "4x2");
+  QTest::keyClick(page->EditDovelSeed, Qt::Key_Return);
+  EXPECT_EQ(Config().Seed(), 42);
+  EXPECT_EQ(Dovel::Get_param_realvalue(1, 1, -1, -1, -1), 42.0f);
+  ASSERT_TRUE(form->Undo().CanUndo());
+  EXPECT_EQ(form->Undo().UndoLabel(), "random seed");
+}
+
+// The composition shows the model's vehicle types (New.dov: 85 % type 1, 15 % type 2), and a
+// drag reaches the model's frequencies.
+TEST_F(FormMainDovelSurfaceTest, CompositionShowsTheModelsVehicleTypes) {
+  ShowPage("ItemComposition");
+  TPageComposition* page = form->Pages().CompositionPage();
+  ASSERT_NE(page, nullptr);
+  TBarEditor* bars = page->DragPanelComposition;
+  ASSERT_NE(bars->SegmentAt(0, 1), nullptr);
+  EXPECT_EQ(bars->SegmentAt(0, 2), nullptr);
+  EXPECT_EQ(bars->SegmentAt(0, 0)->Caption, "1: 85.0%");
+  EXPECT_EQ(bars->SegmentAt(0, 1)->Caption, "2: 15.0%");
+  TDragSegment* first = bars->SegmentAt(0, 0);
+  const int y = first->height() / 2, x = first->width() - 1;
+  QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QTest::mouseMove(first, QPoint(x - bars->Scale()->PanelWidth / 20, y));
+  QTest::mouseMove(first, QPoint(x - bars->Scale()->PanelWidth / 10, y));
+  QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(x - bars->Scale()->PanelWidth / 10, y));
+  const float trucks = Config().OVProbability(0, 1, false);
+  EXPECT_NEAR(trucks, 0.25f, 0.02f);
+  // The model holds frequency x share: the truck row adds up to the new share.
+  EXPECT_NEAR(
+      Dovel::Get_param_realvalue(5, 4, 2, 1, -1) + Dovel::Get_param_realvalue(5, 4, 2, 2, -1),
+      trucks, 0.01f);
+  EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
+}
+
+// The shares of the driver types per vehicle type of the model (New.dov: type 1 53 % / 47 %);
+// a drag is one undo point and reaches the model's frequencies.
+TEST_F(FormMainDovelSurfaceTest, CompositionEditsTheDriverTypesOfEachVehicleType) {
+  ShowPage("ItemComposition");
+  TBarEditor* bars = form->Pages().CompositionPage()->DragPanelFrequencies;
+  ASSERT_TRUE(bars->isVisible());
+  TDragSegment* first = bars->SegmentAt(0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(bars->SegmentAt(1, 1), nullptr);
+  EXPECT_EQ(first->Caption, "driver type 1: 53.0%");
+  const int y = first->height() / 2, x = first->width() - 1, dx = bars->Scale()->PanelWidth / 10;
+  QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QTest::mouseMove(first, QPoint(x - dx / 2, y));
+  QTest::mouseMove(first, QPoint(x - dx, y));
+  QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(x - dx, y));
+  const float share = Config().VDProbability(0, 0, false);
+  EXPECT_NEAR(share, 0.43f, 0.02f);
+  EXPECT_NEAR(share + Config().VDProbability(0, 1, false), 1.0f, 1e-5);
+  EXPECT_NEAR(Dovel::Get_param_realvalue(5, 4, 1, 1, -1), share * 0.85f, 0.01f);
+  EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
 }
 
 }  // namespace
