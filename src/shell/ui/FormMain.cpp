@@ -149,6 +149,7 @@ void TFormMain::CreateViewWindows() {
     return ChooseFile(request, name);
   };
   host.redrawVehicles = [this] { runs_->RedrawVehicles(); };
+  host.fitRoad = [this] { RoadViewMain->FitRoad(); };
   views_ = new AnalysisWindows(std::move(host));
   views_->SetCapacityWindow(runs_->CapacityWindow(), [this] { return runs_->BatchResultsExist(); });
   views_->ViewMenuOpened();

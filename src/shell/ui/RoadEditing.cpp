@@ -23,9 +23,8 @@ constexpr int kMaxClipboardText = 9999;
 const char* const kGraphKinds[][2] = {{"Itemqk", "qk"}, {"Itemuq", "uq"}, {"Itemuk", "uk"},
                                       {"Itemqt", "qt"}, {"Itemkt", "kt"}, {"Itemut", "ut"},
                                       {"Itemtt", "Tt"}, {"Itemvt", "vt"}};
-const char* const kGraphCaptions[] = {"Flow - density",     "Speed - flow",       "Speed - density",
-                                      "Flow - time",        "Density - time",     "Speed - time",
-                                      "Travel time - time", "Travel speed - time"};
+const char* const kGraphCaptions[] = {
+    "q-k", "u-q", "u-k", "q(t)", "k(t)", "u(t)", "travel time(t)", "travel speed(t)"};
 
 std::string ReadClipboardText() {
   const QString text = QGuiApplication::clipboard()->text().left(kMaxClipboardText);

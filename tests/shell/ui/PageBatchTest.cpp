@@ -98,7 +98,11 @@ TEST_F(PageBatchInForm, ShowsItsControlsAndGrid) {
   EXPECT_EQ(page->ComboBoxStopSpeed->itemText(0), "any detector");
   EXPECT_EQ(page->ComboBoxReportFlowAt->count(), detectors);
   EXPECT_EQ(page->ComboBoxReportFlowAt->itemText(0), "detector 1");
-  EXPECT_EQ(page->ComboBoxUpToLane->currentText(), "12");
+  // The lane range offers the road's lanes, up to the last one.
+  const int lanes = form.Config().LanesUsed();
+  EXPECT_EQ(page->ComboBoxFromLane->count(), lanes);
+  EXPECT_EQ(page->ComboBoxUpToLane->count(), lanes);
+  EXPECT_EQ(page->ComboBoxUpToLane->currentText(), QString::number(lanes));
   // Seeds two apart from the configuration's seed.
   EXPECT_EQ(Cell(2, 1).toInt(), form.Config().Seed() + 4);
 }
@@ -146,6 +150,26 @@ TEST_F(PageBatchInForm, DropSpeedIsReadWholeAndDetectorsOffAskBeforeStarting) {
             "breakdown.\r\nStart the batch anyway?");
   EXPECT_TRUE(Cell(0, 2).trimmed().isEmpty());  // Cancel: nothing ran
   EXPECT_TRUE(capture.Empty());
+}
+
+TEST_F(PageBatchInForm, SettingsAreKeptPerConfigurationFileAcrossARestart) {
+  TypeRuns("7");
+  QTest::keyClick(page->EditNumberOfRuns, Qt::Key_Return);
+  page->ComboBoxUpToLane->setCurrentIndex(0);
+  emit page->ComboBoxUpToLane->activated(0);
+  // A new configuration has settings of its own: the defaults.
+  form.SetQuestionAsker([](const Question&) { return Answer::No; });
+  form.ItemNewClick();
+  form.ItemSetModeClick(form.PageItem("ItemBatch"));
+  EXPECT_EQ(page->EditNumberOfRuns->text(), "10");
+  // The program started again with the example finds the example's settings.
+  TFormMain again(StartupInfo{"/x/kavro", "/unused/", {kExample}});
+  again.show();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  again.ItemSetModeClick(again.PageItem("ItemBatch"));
+  EXPECT_EQ(again.Runs().BatchPage()->EditNumberOfRuns->text(), "7");
+  EXPECT_EQ(again.Runs().BatchPage()->StringGridBatch->rowCount(), 7);
+  EXPECT_EQ(again.Runs().BatchPage()->ComboBoxUpToLane->currentIndex(), 0);
 }
 
 TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
