@@ -291,6 +291,15 @@ class KDConfig {
   bool LaneDetectorValid(const std::string& controller, int position, int length, int lane) const;
   void AddLaneDetector(const std::string& controller, int position, int length, int lane,
                        int number);
+  /// Why a lane detector placed on a page cannot have these values, in words; "" when it can:
+  /// what AddLaneDetector takes, a controller name of one word (the file's form), and a lane
+  /// paved over the detector's whole length.
+  std::string LaneDetectorRefusal(const std::string& controller, int position, int length,
+                                  int lane) const;
+  /// Changes lane detector n; the values must be LaneDetectorValid.
+  void ModifyLaneDetector(int n, const std::string& controller, int position, int length, int lane,
+                          int number);
+  void DeleteLaneDetector(int n);
   std::string LaneDetectorController(int n) const;
   int LaneDetectorPosition(int n) const;
   int LaneDetectorLength(int n) const;

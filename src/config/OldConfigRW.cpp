@@ -774,11 +774,6 @@ void OldConfigReader::Finish() {
     return;
   }
   result_.ok = true;
-  // The keyed format has no place for lane detectors.
-  if (config_.LaneDetectorCount() > 0)
-    result_.warnings.push_back(
-        Format("%s: lane detectors are not kept when the configuration is saved (%d in this file)",
-               fileName_.c_str(), config_.LaneDetectorCount()));
 }
 
 bool IsOldStyleFirstLine(std::string firstLine) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
@@ -95,6 +96,24 @@ void SetTypeShareWithRemainder(KDConfig& config, int origin, int type, float sha
     sum += rounded;
   }
   config.SetOVProbability(origin, last, std::clamp(1.0f - sum, 0.0f, 1.0f));
+}
+
+void SetFrequencyWithRemainder(KDConfig& config, int vehicle, int driver, float share) {
+  config.SetVDProbability(vehicle, driver, std::clamp(WholePercent(share), 0.0f, 1.0f));
+  const int drivers = std::max(0, config.VDCTypeCount(VDC_DOVELDRIVER));
+  std::vector<float> shares(drivers);
+  int last = 0;
+  for (int d = 0; d < drivers; ++d) {
+    shares[d] = config.VDProbability(vehicle, d, false);
+    if (shares[d] > 0) last = d;
+  }
+  float sum = 0;
+  for (int d = 0; d < last; ++d) {
+    const float rounded = WholePercent(shares[d]);
+    config.SetVDProbability(vehicle, d, rounded);
+    sum += rounded;
+  }
+  config.SetVDProbability(vehicle, last, std::clamp(1.0f - sum, 0.0f, 1.0f));
 }
 
 void SetDestinationShare(KDConfig& config, int origin, int destination, int vehicleType,

@@ -45,3 +45,8 @@ bool DestinationReachable(const KDConfig& config, int origin, int destination);
 /// The vehicle types an origin's composition has: the external model's in DOVEL mode (at most
 /// MAXVEHICLETYPE), else the built-in model's.
 int DemandTypeCount(const KDConfig& config);
+
+/// Sets the share of driver type `driver` among the drivers of the external model's vehicle
+/// type `vehicle` in whole percents; the last driver type with a share takes what is needed to
+/// make 100 %.
+void SetFrequencyWithRemainder(KDConfig& config, int vehicle, int driver, float share);

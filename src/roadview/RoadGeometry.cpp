@@ -50,6 +50,23 @@ double PositionUnderPixel(const RoadViewport& view, int x) {
          length * ((z - 1) / z) * view.scroll * 0.001;
 }
 
+RoadViewport ZoomAtPixel(const RoadViewport& view, int zoomIndex, int x) {
+  const double position = PositionUnderPixel(view, x);
+  RoadViewport zoomed = view;
+  zoomed.zoomIndex = std::clamp(zoomIndex, 0, ZOOM_INDEX_MAX);
+  const double w = zoomed.MappedWidth();
+  const double z = zoomed.Zoom();
+  if (z <= 1 || w <= 0) {
+    zoomed.scroll = 0;
+    return zoomed;
+  }
+  // x + 0.5 = w z p / L - w (z - 1) s / 1000 + margin, solved for the scroll position s.
+  const double scroll = (w * z * position / RoadLengthOf(zoomed) + ROAD_LEFT_MARGIN - x - 0.5) /
+                        (w * (z - 1) * 0.001);
+  zoomed.scroll = std::clamp(static_cast<int>(std::lround(scroll)), 0, SCROLL_MAX);
+  return zoomed;
+}
+
 int PixelToSection(const KDConfig& config, const RoadViewport& view, int x) {
   const double position = std::floor(PositionUnderPixel(view, x));
   if (position < 0) return -1;

@@ -44,6 +44,11 @@ struct RoadViewport {
 int PositionToPixel(const RoadViewport& view, float position);
 /// The position [m] under the centre of pixel column x.
 double PositionUnderPixel(const RoadViewport& view, int x);
+/// The view zoomed to `zoomIndex` (clamped to the zoom control's range) so that the position
+/// under pixel column x stays under it, as far as the scroll range allows: a mouse wheel zooms
+/// at the cursor.
+RoadViewport ZoomAtPixel(const RoadViewport& view, int zoomIndex, int x);
+
 /// The section under pixel column x: -1 left of the road or right of its end.
 int PixelToSection(const KDConfig& config, const RoadViewport& view, int x);
 

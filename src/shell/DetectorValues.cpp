@@ -2,16 +2,32 @@
 
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "config/RoadTypes.h"
 #include "config/Units.h"
 
-DetectorValueContext DetectorContext(const KDConfig& config, int detector) {
+DetectorValueContext DetectorContext(const KDConfig& config, int detector, int firstLane) {
   DetectorValueContext context;
   context.FirstTime = config.DetectorTime(0);
   context.Interval = config.DetectorTime(1) - config.DetectorTime(0);
   // Detector k + 1 is the next one upstream; without it -1 stands for its position.
   int upstream = detector + 1 < config.DetectorCount() ? config.DetectorPosition(detector + 1) : -1;
   context.Gap = static_cast<float>(config.DetectorPosition(detector) - upstream);
+  const int section = config.SectionAt(static_cast<float>(config.DetectorPosition(detector)));
+  if (section < 0) return context;
+  context.trafficLanes = 0;
+  for (int lane = firstLane; lane < MAX_KAVROLANE && lane < MaxLane(); ++lane) {
+    const int type = config.IntPhysicalSectionProperty(section, lane, PP_LANETYPE);
+    const bool blocked = (type & LANE_MERGEBOTH) == LANE_MERGEBOTH;
+    if ((type & LANE_PAVED) && !blocked) context.trafficLanes |= 1u << (lane - firstLane);
+  }
   return context;
+}
+
+int TrafficLaneCount(const DetectorValueContext& context, int lanes) {
+  int count = 0;
+  for (int lane = 0; lane < lanes && lane < 32; ++lane)
+    if (context.trafficLanes & (1u << lane)) ++count;
+  return count;
 }
 
 float ComputeDetectorValues(const DetectorSampleStore& store, char scaleId, int period,

@@ -89,6 +89,13 @@ const std::pair<const char*, const char*> kDefaultTexts[] = {
     {"LabelStarted", "Started"},
     {"LabelFinished", "Finished"},
     {"LabelStatus", "Status"},
+    // The batch page.
+    {"LabelAnyDetector", "any detector"},
+    {"LabelDetectorEntry", "detector %d"},
+    {"LabelBatchRunNumber", "Run: %d"},
+    {"LabelBatchTimeSeconds", "Time: %d"},
+    {"LabelTimeLeft", "Time left: %s"},
+    {"LabelTimeLeftEstimating", "Time left: estimating ..."},
     {"LabelKernelProgramError", "Program Error"},
     {"LabelKernelError", "Error"},
     {"LabelKernelKavroConfigurationError", "Kavro Configuration Error"},
@@ -144,6 +151,28 @@ std::string FillStringDirectives(const std::string& format,
       }
       if (format[i + 1] == 's' && filled < values.size()) {
         result += values[filled++];
+        ++i;
+        continue;
+      }
+    }
+    result += format[i];
+  }
+  return result;
+}
+
+std::string FillNumberDirective(const std::string& format, int value) {
+  std::string result;
+  bool filled = false;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == '%') {
+        result += '%';
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == 'd' && !filled) {
+        result += std::to_string(value);
+        filled = true;
         ++i;
         continue;
       }

@@ -32,3 +32,7 @@ class TextTable {
 /// other directive, and any "%s" beyond the values, is copied as it stands, so a patched text can
 /// never make the formatting read a missing argument.
 std::string FillStringDirectives(const std::string& format, const std::vector<std::string>& values);
+
+/// Fills the first "%d" of a text-table format with `value`; "%%" gives "%". Anything else is
+/// copied as it stands.
+std::string FillNumberDirective(const std::string& format, int value);

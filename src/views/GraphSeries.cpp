@@ -1,6 +1,7 @@
 #include "views/GraphSeries.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "config/ProgramError.h"
 
@@ -64,8 +65,9 @@ bool GraphAxisScale(char id, int latestTime, int longestTravelTime, GraphScale& 
   }
 }
 
-std::string GraphCaption(const std::string& detectorWord, int detector, char yId, char xId) {
-  std::string y = yId == 'T' ? "travel time" : yId == 'v' ? "travel speed" : std::string(1, yId);
+std::string GraphCaption(const std::string& detectorWord, int detector, char yId, char xId,
+                         const std::string& travelTimeWord, const std::string& travelSpeedWord) {
+  std::string y = yId == 'T' ? travelTimeWord : yId == 'v' ? travelSpeedWord : std::string(1, yId);
   std::string caption = detectorWord + " " + std::to_string(detector + 1) + " " + y;
   if (xId == 't') return caption + "(t)";
   return caption + "-" + std::string(1, xId);
@@ -142,4 +144,35 @@ void GraphGeometry(const GraphSeries& series, const GraphMapping& map,
       markers.push_back({s, map.X(x), map.Y(y)});
     }
   }
+}
+
+std::string GraphSeriesText(const GraphSeries& series, const std::vector<bool>& shown,
+                            const std::string& xCaption, const std::string& yCaption,
+                            const GraphTextWords& words) {
+  std::vector<int> columns;
+  for (int s = 0; s <= series.Lanes; ++s)
+    if (s < static_cast<int>(shown.size()) && shown[s]) columns.push_back(s);
+  std::string text = words.period;
+  for (int s : columns) {
+    const std::string name =
+        s == series.Lanes ? words.aggregate : words.lane + " " + std::to_string(s + 1);
+    text += "\t" + name + ": " + xCaption + "\t" + name + ": " + yCaption;
+  }
+  text += "\n";
+  auto cell = [&text](float value) {
+    text += '\t';
+    if (value < 0) return;
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text.append(buffer, written.ptr);
+  };
+  for (int p = 0; p < series.Periods; ++p) {
+    text += std::to_string(p + 1);
+    for (int s : columns) {
+      cell(series.X[s][p]);
+      cell(series.Y[s][p]);
+    }
+    text += "\n";
+  }
+  return text;
 }

@@ -28,7 +28,9 @@ struct GraphScale {
 bool GraphAxisScale(char id, int latestTime, int longestTravelTime, GraphScale& scale);
 
 /// The window caption: "Detector 3 q-k", "Detector 3 u(t)", "Detector 3 travel time(t)".
-std::string GraphCaption(const std::string& detectorWord, int detector, char yId, char xId);
+std::string GraphCaption(const std::string& detectorWord, int detector, char yId, char xId,
+                         const std::string& travelTimeWord = "travel time",
+                         const std::string& travelSpeedWord = "travel speed");
 
 /// The value of quantity `id` in `period`: fills perLane[0 .. lanes-1] and returns the
 /// aggregate.
@@ -77,3 +79,19 @@ struct GraphMarker {
 void GraphGeometry(const GraphSeries& series, const GraphMapping& map,
                    const std::vector<bool>& shown, std::vector<GraphSegment>& segments,
                    std::vector<GraphMarker>& markers);
+
+// The words of the series text's header.
+struct GraphTextWords {
+  std::string period = "Period";
+  std::string lane = "Lane";
+  std::string aggregate = "All lanes";
+};
+
+/// The shown series (`shown[lane]`, the aggregate at index Lanes) as tab-separated text: a
+/// header naming each column with its series and axis caption (unit included), then one row
+/// per period with its number from 1 and, per series, the x and the y value; a value without
+/// data is an empty cell. Values are written in the shortest form that reads back as the same
+/// float.
+std::string GraphSeriesText(const GraphSeries& series, const std::vector<bool>& shown,
+                            const std::string& xCaption, const std::string& yCaption,
+                            const GraphTextWords& words);

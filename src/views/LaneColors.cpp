@@ -3,9 +3,11 @@
 #include "config/ProgramMode.h"
 
 RgbColor LaneSeriesColor(int lane) {
+  // A colour-blind safe set, ordered so that neighbouring lanes stay far apart also as seen
+  // with a red or a green colour vision deficiency.
   static constexpr RgbColor kLaneColors[MAX_KAVROLANE] = {
-      {128, 0, 0},     {255, 0, 0},     {255, 128, 64},  {255, 255, 0},
-      {0, 128, 0},     {0, 255, 255},   {255, 0, 255},   {192, 192, 192},
-      {255, 255, 255}, {128, 255, 128}, {255, 192, 255}, {127, 128, 127}};
+      {0, 114, 178}, {153, 153, 51},  {86, 180, 233}, {240, 228, 66},
+      {0, 158, 115}, {51, 34, 136},   {230, 159, 0},  {68, 170, 153},
+      {213, 94, 0},  {204, 121, 167}, {136, 34, 85},  {221, 204, 119}};
   return lane >= 0 && lane < MAX_KAVROLANE ? kLaneColors[lane] : RgbColor{0, 0, 0};
 }

@@ -41,6 +41,25 @@ std::vector<ObjectListRow> ObjectListRows(const Kernel& kernel) {
   return rows;
 }
 
+ObjectListRow ObjectListShownRow(const ObjectListRow& row) {
+  ObjectListRow shown = row;
+  // The cells hold general-format numbers, or "%10.4f m" and "%8.5f m/s" for the previous
+  // position and speed: the number leads in every one of them.
+  auto reformat = [&shown](int column, const char* format, bool kmh) {
+    if (column >= static_cast<int>(shown.size()) || shown[column].empty()) return;
+    char* end = nullptr;
+    const double value = std::strtod(shown[column].c_str(), &end);
+    if (end == shown[column].c_str()) return;
+    shown[column] = Format(format, kmh ? MsToKmhInDouble(value) : value);
+  };
+  reformat(OL_POSITION, "%.1f", false);
+  reformat(OL_SPEED, "%.1f", true);
+  reformat(OL_ACCELERATION, "%.2f", false);
+  reformat(OL_PREV_POS, "%.1f", false);
+  reformat(OL_PREV_SPEED, "%.1f", true);
+  return shown;
+}
+
 std::string ObjectListText(const std::vector<ObjectListRow>& rows) {
   std::string text;
   for (const ObjectListRow& row : rows) {

@@ -30,6 +30,11 @@ using ObjectListRow = std::vector<std::string>;
 /// The rows of every object from the first downstream, the header not included.
 std::vector<ObjectListRow> ObjectListRows(const Kernel& kernel);
 
+/// A row as the window shows it: position and previous position in m and speeds in km/h with
+/// one decimal, the acceleration in m/s² with two, the units left to the column headers. The
+/// saved file keeps the row as it is.
+ObjectListRow ObjectListShownRow(const ObjectListRow& row);
+
 /// The rows as a tab-separated text, each row ended by "\n".
 std::string ObjectListText(const std::vector<ObjectListRow>& rows);
 

@@ -233,3 +233,31 @@ TEST(SelectionRectangleGeometry, SpansSelectedSectionsAndLanes) {
   const PixelRect upstream = SelectionRectangle(config, view, 330, {2, 1, -1, -1});
   EXPECT_EQ(upstream.left, 18);
 }
+
+namespace {
+
+TEST(ZoomAtPixelKeepsThePositionUnderTheCursor, WithinTheScrollRange) {
+  struct Case {
+    int zoom, scroll, newZoom, x;
+    bool kept;  // false where the road's end stops the scrolling
+  };
+  const std::vector<Case> cases = {{0, 0, 6, 400, true},    {6, 300, 12, 100, true},
+                                   {12, 500, 8, 700, true}, {24, 990, 30, 600, false},
+                                   {6, 300, 0, 250, false}, {3, 0, 4, 18, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom << " -> " << c.newZoom << " at " << c.x);
+    const RoadViewport before = View(800, 5000, c.zoom, c.scroll);
+    const RoadViewport after = ZoomAtPixel(before, c.newZoom, c.x);
+    EXPECT_EQ(after.zoomIndex, std::min(c.newZoom, ZOOM_INDEX_MAX));
+    EXPECT_GE(after.scroll, 0);
+    EXPECT_LE(after.scroll, SCROLL_MAX);
+    const double was = PositionUnderPixel(before, c.x), is = PositionUnderPixel(after, c.x);
+    // One scroll unit is a thousandth of the hidden part of the road.
+    if (c.kept) {
+      EXPECT_NEAR(is, was, 5000.0 / 1000 + 5000.0 / 800) << is;
+    }
+  }
+  EXPECT_EQ(ZoomAtPixel(View(800, 5000, 6, 300), 0, 400).scroll, 0);
+}
+
+}  // namespace

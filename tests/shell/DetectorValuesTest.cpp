@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "config/KDConfig.h"
 #include "shell/DetectorValues.h"
 #include "support/ReportCapture.h"
+#include "support/TestRoads.h"
 
 namespace {
 
@@ -90,4 +92,31 @@ TEST(DetectorSampleStore, NewRunOverwritesFromPeriodZero) {
   EXPECT_EQ(0, store.Record(0, 0)->Count[0]);
   EXPECT_EQ(0, store.Record(0, 1)->Count[0]);
   EXPECT_EQ(nullptr, store.Record(0, 2));
+}
+
+TEST(DetectorContext, CountsTheLanesThatCarryTrafficAtTheDetector) {
+  // Four lanes between 1000 and 3000 m (ramp lanes join and leave), two elsewhere; lane 2 is
+  // blocked between 1000 and 1500 m.
+  KDConfig config;
+  CutThreeSections(config);
+  config.InsertBoundary(1500);
+  for (int section : {0, 3}) SetLaneType(config, section, 2, 0);
+  for (int section = 1; section <= 2; ++section) SetLaneType(config, section, 3, LANE_PAVED);
+  SetLaneType(config, 2, 2, LANE_PAVED | LANE_MERGEBOTH);
+  config.AddDetector(500);
+  config.AddDetector(1200);
+  config.AddDetector(2000);
+  struct Case {
+    int position, firstLane;
+    std::uint32_t lanes;
+    int counted;
+  } cases[] = {{500, 0, 0x3, 2}, {1200, 0, 0xB, 3}, {2000, 0, 0xF, 4}, {2000, 1, 0x7, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    int detector = 0;
+    while (config.DetectorPosition(detector) != c.position) ++detector;
+    const DetectorValueContext context = DetectorContext(config, detector, c.firstLane);
+    EXPECT_EQ(context.trafficLanes, c.lanes);
+    EXPECT_EQ(TrafficLaneCount(context, 4), c.counted);
+  }
 }

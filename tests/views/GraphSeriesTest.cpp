@@ -100,3 +100,23 @@ TEST(GraphMapping, MinorTicksOnWholePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphSeriesText, ShownSeriesWithUnitsAndEmptyCellsForMissingData) {
+  GraphSeries series = BuildGraphSeries(FakeValues, 'q', 'u', 2, 2);
+  series.Y[2][1] = 87.25f;
+  GraphTextWords words;
+  // Lane 2 hidden: lane 1 and the aggregate, x then y; lane 1's value 1/3 keeps every digit.
+  series.Y[0][0] = 1.0f / 3;
+  EXPECT_EQ(GraphSeriesText(series, {true, false, true}, "q [veh/h]", "u [km/h]", words),
+            "Period\tLane 1: q [veh/h]\tLane 1: u [km/h]\tAll lanes: q [veh/h]\tAll lanes: u "
+            "[km/h]\n"
+            "1\t1000\t0.33333334\t1500\t95\n"
+            "2\t2000\t90\t2000\t87.25\n");
+  series.Y[0][1] = -1;
+  EXPECT_EQ(GraphSeriesText(series, {true, false, false}, "q", "u", words),
+            "Period\tLane 1: q\tLane 1: u\n1\t1000\t0.33333334\n2\t2000\t\n");
+}
+
+}  // namespace

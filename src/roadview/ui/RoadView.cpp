@@ -1,11 +1,14 @@
 #include "roadview/ui/RoadView.h"
 
+#include <QAbstractScrollArea>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QWheelEvent>
 #include <cstdlib>
 
 #include "config/KDConfig.h"
@@ -188,9 +191,27 @@ TRoadView::TRoadView(QWidget* parent)
   connect(zoom_, &QSlider::valueChanged, this, [this] { RedrawRoad(); });
   connect(scroll_, &QScrollBar::valueChanged, this, [this] { RedrawRoad(); });
   connect(image_, &TRoadImage::Resized, this, [this] { RedrawRoad(); });
+  image_->installEventFilter(this);
+}
+
+bool TRoadView::WheelScrollsPage() const {
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+      if (area->verticalScrollBar()->isVisible()) return true;
+  return false;
 }
 
 bool TRoadView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == image_ && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier) && WheelScrollsPage()) return false;
+    // One zoom step per notch (120 eighths of a degree); fine-grained wheels add up.
+    wheelAngle_ += wheel->angleDelta().y();
+    const int steps = wheelAngle_ / 120;
+    wheelAngle_ -= steps * 120;
+    if (steps != 0) ZoomAt(ZoomIndex() + steps, static_cast<int>(wheel->position().x()));
+    return true;
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     for (int lane = 0; lane < static_cast<int>(laneLabels_.size()); ++lane) {
       if (watched != laneLabels_[lane]) continue;
@@ -215,6 +236,18 @@ int TRoadView::ZoomIndex() const { return zoom_->value(); }
 int TRoadView::ScrollPosition() const { return scroll_->value(); }
 void TRoadView::SetZoomIndex(int index) { zoom_->setValue(index); }
 void TRoadView::SetScrollPosition(int position) { scroll_->setValue(position); }
+
+void TRoadView::ZoomAt(int index, int x) {
+  const RoadViewport zoomed = ZoomAtPixel(Viewport(), index, x);
+  if (zoomed.zoomIndex == ZoomIndex() && zoomed.scroll == ScrollPosition()) return;
+  // One redraw for both controls.
+  const QSignalBlocker zoomBlocker(zoom_), scrollBlocker(scroll_);
+  zoom_->setValue(zoomed.zoomIndex);
+  scroll_->setValue(zoomed.scroll);
+  RedrawRoad();
+}
+
+void TRoadView::FitRoad() { ZoomAt(0, 0); }
 void TRoadView::SetHeaderEnabled(bool enabled) { header_->setEnabled(enabled); }
 
 RoadViewport TRoadView::Viewport() const {

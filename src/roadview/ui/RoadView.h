@@ -114,6 +114,11 @@ class TRoadView : public QWidget {
   int ScrollPosition() const;
   void SetZoomIndex(int index);
   void SetScrollPosition(int position);
+  /// Zooms to `index` keeping the position under pixel column x where it is (the mouse wheel:
+  /// Ctrl+wheel, or the wheel alone when it has nothing to scroll).
+  void ZoomAt(int index, int x);
+  /// The whole road in the window: zoom 1, no scrolling.
+  void FitRoad();
   /// How the external model's surface details are shown in their view (kind 7).
   void SetSurfaceDetails(const std::vector<SurfaceDetailView>& details) { details_ = details; }
   /// The header follows the mouse only while a road design page is open.
@@ -155,6 +160,7 @@ class TRoadView : public QWidget {
 
  private:
   void UpdateLaneLabels();
+  bool WheelScrollsPage() const;
   TrafficDrawSettings WithViewSwitches(const TrafficDrawSettings& settings) const;
 
   const KDConfig* config_ = nullptr;
@@ -172,4 +178,5 @@ class TRoadView : public QWidget {
   std::vector<QLabel*> laneLabels_;
   QSlider* zoom_;
   QScrollBar* scroll_;
+  int wheelAngle_ = 0;  // eighths of a degree not yet turned into zoom steps
 };

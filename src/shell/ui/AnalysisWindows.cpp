@@ -39,6 +39,12 @@ AnalysisWindows::AnalysisWindows(AnalysisHost host) : QObject(host.parent), host
           &AnalysisWindows::ItemCapacityDistributionClick);
   connect(ViewItem("ItemDeleteAllDetectorGraphs"), &QAction::triggered, this,
           &AnalysisWindows::ItemDeleteAllDetectorGraphsClick);
+  QAction* fitRoad = menu->addAction("Fit road");
+  fitRoad->setObjectName("ItemFitRoad");
+  fitRoad->setShortcut(QKeySequence("Ctrl+0"));
+  connect(fitRoad, &QAction::triggered, this, [this] {
+    if (host_.fitRoad) host_.fitRoad();
+  });
   // The detector graph entries follow a separator.
   separatorDetectorGraphs_ = menu->addSeparator();
   separatorDetectorGraphs_->setObjectName("SeparatorDetectorGraphs");
@@ -118,6 +124,11 @@ void AnalysisWindows::ItemUContourGraphClick() {
   contours_->raise();
 }
 
+void AnalysisWindows::HideDiagrams() {
+  trajectories_->hide();
+  if (contours_) contours_->hide();
+}
+
 void AnalysisWindows::ItemCapacityDistributionClick() {
   // Hiding and showing rebuilds the window from the batch grid as it stands.
   if (!capacityWindow_) return;
@@ -187,8 +198,14 @@ TFormGraph* AnalysisWindows::ItemDetectorGraphClick(int detector, const std::str
   }
   auto* graph = new TFormGraph(host_.parent);
   graph->setAttribute(Qt::WA_DeleteOnClose, false);
-  graph->SetSource(&host_.run->Samples(),
-                   [this](int d) { return DetectorContext(host_.config(), d); });
+  graph->SetSource(&host_.run->Samples(), [this](int d) {
+    const KDConfig& config = host_.config();
+    return DetectorContext(config, d, host_.mode() == DOVEL ? config.FirstLaneUsed() : 0);
+  });
+  graph->SetFileChooser(
+      [this](const std::string& filter, const std::string& extension, std::string& name) {
+        return host_.chooseFile({true, filter, extension}, name);
+      });
   int lanes = 0, interval = 0, firstTime = 0;
   GraphGeometry(lanes, interval, firstTime);
   graph->SetupGraph(lanes, detector, interval, firstTime, xId, yId);

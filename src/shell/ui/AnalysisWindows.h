@@ -37,6 +37,8 @@ struct AnalysisHost {
   std::function<bool(const FileDialogRequest&, std::string&)> chooseFile;
   /// Draws the run's traffic again (a vehicle with a data window is drawn marked).
   std::function<void()> redrawVehicles;
+  /// Shows the whole road in the road view ("Fit road").
+  std::function<void()> fitRoad;
 };
 
 // The View menu and the windows it opens: the trajectory and contour diagrams, the object
@@ -60,6 +62,8 @@ class AnalysisWindows : public QObject, public RunObserver {
   void ItemListObjectsClick();
   void ItemCapacityDistributionClick();
   void ItemDeleteAllDetectorGraphsClick();
+  /// A batch starts: the trajectory and contour windows go out of the way.
+  void HideDiagrams();
   TFormTrajectories* Trajectories() const { return trajectories_; }
   /// The contour window; none before the View entry was first chosen.
   TFormContours* Contours() const { return contours_; }

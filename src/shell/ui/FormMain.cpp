@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardPaths>
@@ -35,6 +36,7 @@
 #include "shell/ui/MainPages.h"
 #include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
+#include "shell/ui/RoadEditing.h"
 #include "views/ui/FormCapacity.h"
 
 namespace {
@@ -149,6 +151,7 @@ void TFormMain::CreateViewWindows() {
     return ChooseFile(request, name);
   };
   host.redrawVehicles = [this] { runs_->RedrawVehicles(); };
+  host.fitRoad = [this] { RoadViewMain->FitRoad(); };
   views_ = new AnalysisWindows(std::move(host));
   views_->SetCapacityWindow(runs_->CapacityWindow(), [this] { return runs_->BatchResultsExist(); });
   views_->ViewMenuOpened();
@@ -262,6 +265,11 @@ void TFormMain::AppendMessageLine(const std::string& line) {
 
 std::vector<std::string> TFormMain::MessageLines() const {
   return FormMessages ? FormMessages->Lines() : std::vector<std::string>();
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste) && editing_ && editing_->PasteKeyPressed()) return;
+  QMainWindow::keyPressEvent(event);
 }
 
 void TFormMain::SetStatusText(const std::string& text) { statusBar()->showMessage(FromText(text)); }

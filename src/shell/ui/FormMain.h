@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPrinter>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,7 +108,14 @@ class TFormMain : public QMainWindow,
   void ItemSaveAsClick();
   void ItemFileClick();
   void ItemPrintClick();
+  void ItemPrintSetupClick();
   void ItemExitClick();
+  /// The print and printer set-up dialogs over the one printer both use; true for OK. Tests
+  /// answer them.
+  using PrintDialogRunner = std::function<bool(QPrinter& printer, bool setup)>;
+  void SetPrintDialogRunner(PrintDialogRunner runner) { printDialog_ = std::move(runner); }
+  /// The per-user settings store of the program and its version.
+  std::unique_ptr<class SettingsStore> OpenSettingsStore() const;
 
   // Undo and redo (FormMainEdit.cpp). Every editing command calls RecordUndo(label) before
   // it changes the configuration (see shell/UndoRecorder.h).
@@ -182,6 +190,8 @@ class TFormMain : public QMainWindow,
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  /// Ctrl+V reaches the window only while Paste is disabled: it says why nothing is pasted.
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -230,6 +240,9 @@ class TFormMain : public QMainWindow,
   std::unique_ptr<MainRun> runs_;
   QuestionAsker asker_;
   FileChooser chooser_;
+  // Print Setup chooses on the printer Print then prints with.
+  std::unique_ptr<QPrinter> printer_;
+  PrintDialogRunner printDialog_;
   PageRunControl* runControl_ = nullptr;
   bool startedWithoutParameters_ = true;
   bool settingsRead_ = false;

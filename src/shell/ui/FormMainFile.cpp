@@ -96,13 +96,11 @@ void TFormMain::CreateFileMenu() {
   add("ItemSaveAs", "Save Configuration &As ...", QKeySequence(), &TFormMain::ItemSaveAsClick);
   MenuFile->addSeparator()->setObjectName("SeparatorFileOutputs");
   add("ItemPrint", "&Print ...", QKeySequence("Ctrl+P"), &TFormMain::ItemPrintClick);
-  QAction* setup = MenuFile->addAction("Print Set&up ...");
-  setup->setObjectName("ItemPrintSetup");
-  connect(setup, &QAction::triggered, this, [this] {
-    QPrinter printer;
+  add("ItemPrintSetup", "Print Set&up ...", QKeySequence(), &TFormMain::ItemPrintSetupClick);
+  printDialog_ = [this](QPrinter& printer, bool) {
     QPrintDialog dialog(&printer, this);
-    dialog.exec();
-  });
+    return dialog.exec() == QDialog::Accepted;
+  };
   MenuFile->addSeparator()->setObjectName("SeparatorLastFilesTop");
   // The last used file entries go between the two separators.
   separatorLastFiles_ = MenuFile->addSeparator();
@@ -191,11 +189,22 @@ void TFormMain::ItemFileClick() {
   separatorLastFiles_->setVisible(!shown.empty());
 }
 
+// The printer Print Setup and Print share: landscape until the user chooses otherwise.
+static QPrinter& SharedPrinter(std::unique_ptr<QPrinter>& printer) {
+  if (!printer) {
+    printer = std::make_unique<QPrinter>();
+    printer->setPageOrientation(QPageLayout::Landscape);
+  }
+  return *printer;
+}
+
+void TFormMain::ItemPrintSetupClick() {
+  if (printDialog_) printDialog_(SharedPrinter(printer_), true);
+}
+
 void TFormMain::ItemPrintClick() {
-  QPrinter printer;
-  printer.setPageOrientation(QPageLayout::Landscape);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  QPrinter& printer = SharedPrinter(printer_);
+  if (!printDialog_ || !printDialog_(printer, false)) return;
   QPixmap picture = centralWidget()->grab();
   QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
   int scale = PrintScale(page.width(), page.height(), picture.width(), picture.height());
@@ -220,6 +229,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   }
   if (runControl_) runControl_->StopRunning();
   event->accept();
+}
+
+std::unique_ptr<SettingsStore> TFormMain::OpenSettingsStore() const {
+  return std::make_unique<QtSettingsStore>(
+      FromText(SettingsApplicationName(programName_, version_)));
 }
 
 void TFormMain::ReadSettings() {

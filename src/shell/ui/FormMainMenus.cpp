@@ -82,6 +82,11 @@ void TFormMain::CreatePages() {
   BitBtnNext->setObjectName("BitBtnNext");
   connect(BitBtnPrev, &QPushButton::clicked, this, &TFormMain::BitBtnPrevClick);
   connect(BitBtnNext, &QPushButton::clicked, this, &TFormMain::BitBtnNextClick);
+  // Pages without Next and Previous keep the room of the buttons, so the road view below
+  // stays in its place from page to page.
+  QSizePolicy keepRoom = PanelNextPrev->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  PanelNextPrev->setSizePolicy(keepRoom);
   auto* buttons = new QHBoxLayout(PanelNextPrev);
   buttons->addStretch();
   buttons->addWidget(BitBtnPrev);

@@ -147,6 +147,9 @@ void TFormMain::DocumentReplaced(bool opened) {
   AttachConfiguration();
   runs_->DocumentReplaced();
   pages_->ConfigurationReplaced();
+  // The old road's detector graphs close; the road view shows the whole new road.
+  if (views_) views_->ItemDeleteAllDetectorGraphsClick();
+  if (RoadViewMain) RoadViewMain->SetZoomIndex(0);
   if (mode_ == 0) return;
   // A new road starts with no selection.
   editing_->ClearSelection();
@@ -185,6 +188,13 @@ void TFormMain::ItemSetModeClick(QAction* entry) {
     pages_->ShowSheet(page);
     ShowPageValues(page);
   }
+  // The page area is as tall as its tallest page, whose contents may have grown while hidden,
+  // so that the road view below stays in its place from page to page.
+  QStackedWidget* sheets = pages_->Sheets();
+  int tallest = 0;
+  for (int i = 0; i < sheets->count(); ++i)
+    tallest = std::max(tallest, sheets->widget(i)->sizeHint().height());
+  sheets->setMinimumHeight(tallest);
   if (plan.ResetModelRun && runControl_) runControl_->ResetModelRun();
 
   if (PanelLower) {

@@ -6,8 +6,10 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include "shell/DocumentSettings.h"
 #include "shell/PageCatalogue.h"
 #include "shell/RunController.h"
+#include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/MainPages.h"
 #include "shell/ui/MainRun.h"
@@ -33,9 +35,17 @@ void TFormMain::CreateRunPages() {
   host.currentDirectory = [this] { return CurrentDirectory(); };
   host.message = [this](const std::string& line) { AppendMessageLine(line); };
   host.clearStatus = [this] { statusBar()->clearMessage(); };
+  host.status = [this](const std::string& text) { SetStatusText(text); };
   host.showDetectorsPage = [this] { ItemSetModeClick(PageItem("ItemDetectors")); };
   runs_ = std::make_unique<MainRun>(std::move(host));
   SetRunControl(runs_->Control());
+  TPageBatch* batch = runs_->BatchPage();
+  batch->SetTexts(&texts_);
+  batch->SetSettingsStore([this] { return OpenSettingsStore(); });
+  // A batch draws no diagrams: their windows go out of the way while it runs.
+  batch->SetBatchStarting([this] {
+    if (views_) views_->HideDiagrams();
+  });
   // The grid of runs takes the place of the batch grid panel below the page area.
   PanelLower->removeWidget(PanelBatchGrid);
   delete PanelBatchGrid;

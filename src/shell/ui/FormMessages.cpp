@@ -11,6 +11,7 @@
 
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
+#include "patches/ui/PatchForm.h"
 #include "shell/MessageLog.h"
 #include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
@@ -36,8 +37,8 @@ TFormMessages::TFormMessages(QWidget* parent) : QWidget(parent, Qt::Window) {
   MemoMessages = new QPlainTextEdit(this);
   MemoMessages->setObjectName("MemoMessages");
   MemoMessages->setReadOnly(true);
-  MemoMessages->setLineWrapMode(QPlainTextEdit::NoWrap);
-  MemoMessages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MemoMessages->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  MemoMessages->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   MemoMessages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   BitBtnErase = new QPushButton("Erase messages", this);
   BitBtnErase->setObjectName("BitBtnErase");
@@ -64,6 +65,7 @@ std::string TFormMessages::Text(const char* label) const {
 void TFormMessages::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
+    PatchForm(this);
     filter_ = Text("LabelFilter");
     PlaceBesideParent();
   }

@@ -218,6 +218,11 @@ void MainPages::SelectionDragged(int section, int lane) {
 
 void MainPages::ConfigurationReplaced() {
   if (parameters_) parameters_->ClearCalibration();
+  // A new road starts with no traffic light chosen.
+  if (trafficControl_) {
+    trafficControl_->RebuildList();
+    trafficControl_->ShowLight(-1);
+  }
 }
 
 void MainPages::Close() {

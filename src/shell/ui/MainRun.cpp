@@ -132,6 +132,7 @@ void MainRun::CreatePages() {
     pageRun_->RefreshControls();
   });
   pageSettings_->SetUndoRecorder(host_.recordUndo);
+  pageSettings_->SetStatus(host_.status);
 
   pageGeneration_ = new TPageGeneration;
   host_.pages->Host(kGenerationPage, pageGeneration_);
@@ -145,6 +146,7 @@ void MainRun::CreatePages() {
   pageBatch_ = new TPageBatch(*run_);
   host_.pages->Host(kBatchPage, pageBatch_);
   pageBatch_->SetQuestionHost(host_.document, host_.showDetectorsPage);
+  pageBatch_->SetStatus(host_.status);
   followers_ = std::make_unique<RunObserverFanOut>();
   followers_->Add(pageBatch_);
   pageRun_->SetNextObserver(followers_.get());

@@ -52,6 +52,8 @@ struct MainRunHost {
   /// A line of the messages window.
   std::function<void(const std::string&)> message;
   std::function<void()> clearStatus;
+  /// The status bar: what a typed field allows, and why a value is refused.
+  std::function<void(const std::string&)> status;
   /// A batch without detectors: yes shows the detectors page.
   std::function<void()> showDetectorsPage;
 };

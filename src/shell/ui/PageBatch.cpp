@@ -15,6 +15,10 @@
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
+#include "roadview/ui/TypedField.h"
+#include "shell/BatchPageSettings.h"
+#include "shell/DocumentSettings.h"
+#include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -48,7 +52,7 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   EditNumberOfRuns = new QLineEdit("10", this);
   EditNumberOfRuns->setObjectName("EditNumberOfRuns");
   ComboBoxStopSpeed = MakeList("ComboBoxStopSpeed", this);
-  ComboBoxStopSpeed->addItem("any detector");
+  ComboBoxStopSpeed->addItem(FromText(Text("LabelAnyDetector")));
   ComboBoxFromLane = MakeList("ComboBoxFromLane", this);
   ComboBoxUpToLane = MakeList("ComboBoxUpToLane", this);
   for (int lane = 1; lane <= MAX_KAVROLANE; ++lane) {
@@ -59,7 +63,10 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   ComboBoxUpToLane->setCurrentIndex(MAX_KAVROLANE - 1);
   EditDropSpeedLimit = new QLineEdit("40", this);
   EditDropSpeedLimit->setObjectName("EditDropSpeedLimit");
-  EditDropSpeedLimit->installEventFilter(this);
+  DropSpeedField = new TypedField(EditDropSpeedLimit, "drops below", NumberRange{1, 300, 0, "km/h"},
+                                  [this](const std::string& text) {
+                                    if (status_) status_(text);
+                                  });
   ComboBoxReportFlowAt = MakeList("ComboBoxReportFlowAt", this);
 
   BitBtnStart = MakeButton("BitBtnStart", "St&art", this);
@@ -69,16 +76,26 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   BitBtnResume->setVisible(false);
   PanelProgress = new QWidget(this);
   PanelProgress->setObjectName("PanelProgress");
-  LabelBatchRun = new QLabel("Run: 1", PanelProgress);
+  LabelBatchRun = new QLabel(PanelProgress);
   LabelBatchRun->setObjectName("LabelBatchRun");
-  LabelBatchTime = new QLabel("Time: 0", PanelProgress);
+  LabelBatchTime = new QLabel(PanelProgress);
   LabelBatchTime->setObjectName("LabelBatchTime");
+  LabelBatchTimeLeft = new QLabel(PanelProgress);
+  LabelBatchTimeLeft->setObjectName("LabelBatchTimeLeft");
   auto* progress = new QHBoxLayout(PanelProgress);
   progress->setContentsMargins(0, 0, 0, 0);
   progress->addWidget(LabelBatchRun);
   progress->addSpacing(16);
   progress->addWidget(LabelBatchTime);
+  progress->addSpacing(16);
+  progress->addWidget(LabelBatchTimeLeft);
   PanelProgress->setVisible(false);
+  // Every change of a field is kept for the configuration file.
+  connect(EditNumberOfRuns, &QLineEdit::editingFinished, this, [this] { StoreSettings(); });
+  connect(EditDropSpeedLimit, &QLineEdit::editingFinished, this, [this] { StoreSettings(); });
+  for (QComboBox* list :
+       {ComboBoxStopSpeed, ComboBoxFromLane, ComboBoxUpToLane, ComboBoxReportFlowAt})
+    connect(list, &QComboBox::activated, this, [this] { StoreSettings(); });
 
   auto* grid = new QGridLayout;
   auto addRow = [&](int row, const char* name, const char* caption, QWidget* field, int span = 1) {
@@ -107,6 +124,11 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   buttons->addWidget(PanelProgress);
   buttons->addStretch(1);
   grid->addLayout(buttons, 5, 0, 1, 3);
+  LabelDetectorsOff = new QLabel(FromText(DetectorsOffWarning()), this);
+  LabelDetectorsOff->setObjectName("LabelDetectorsOff");
+  LabelDetectorsOff->setStyleSheet("color: #a00000;");
+  LabelDetectorsOff->setVisible(false);
+  grid->addWidget(LabelDetectorsOff, 6, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   auto* outer = new QHBoxLayout(this);
   outer->addLayout(grid);
@@ -114,7 +136,7 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
 
   StringGridBatch = new QTableWidget(0, kColumns);
   StringGridBatch->setObjectName("StringGridBatch");
-  StringGridBatch->setHorizontalHeaderLabels({"Run", "Seed", "Started", "Finished", "Status"});
+  SetTexts(nullptr);
   StringGridBatch->verticalHeader()->setVisible(false);
   StringGridBatch->setSelectionMode(QAbstractItemView::NoSelection);
   StringGridBatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -135,22 +157,6 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
 TPageBatch::~TPageBatch() {
   runner_->SetObserver(nullptr);
   if (!StringGridBatch->parent()) delete StringGridBatch;
-}
-
-// Only digits, Ctrl+C, Ctrl+V and Backspace reach the drop speed; Enter is swallowed.
-bool TPageBatch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditDropSpeedLimit && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) return false;
-    if (key->key() == Qt::Key_Backspace) return false;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return true;
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].isDigit()) return false;
-    // Moving the caret and deleting leave the text's digits as they are.
-    if (text.isEmpty() && key->key() != Qt::Key_unknown) return false;
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 int TPageBatch::NumberOfRuns() const { return FieldNumber(EditNumberOfRuns); }
@@ -186,14 +192,18 @@ void TPageBatch::ShowValues() {
   const KDConfig* config = run_.Configuration();
   const int detectors = config ? config->DetectorCount() : 0;
   // The stop list has "any detector" first; both lists name the detectors from 1.
-  auto follow = [detectors](QComboBox* list, int fixed) {
+  auto follow = [this, detectors](QComboBox* list, int fixed) {
     while (list->count() > fixed + detectors) list->removeItem(list->count() - 1);
     while (list->count() < fixed + detectors)
-      list->addItem(QString("detector %1").arg(list->count() - fixed + 1));
+      list->addItem(
+          FromText(FillNumberDirective(Text("LabelDetectorEntry"), list->count() - fixed + 1)));
     if (list->currentIndex() < 0 && list->count() > 0) list->setCurrentIndex(0);
   };
   follow(ComboBoxStopSpeed, 1);
   follow(ComboBoxReportFlowAt, 0);
+  LabelDetectorsOff->setVisible(config && DetectorsOff(*config));
+  FollowLanes(config ? std::max(config->LanesUsed(), 1) : MAX_KAVROLANE);
+  LoadStoredSettings();
   const int runs = NumberOfRuns();
   if (runs != static_cast<int>(runner_->Rows().size()) && runs > 0) {
     runner_->Settings().NumberOfRuns = runs;
@@ -207,28 +217,118 @@ void TPageBatch::RefreshResume() {
   BitBtnResume->setVisible(!runner_->Active() && runner_->CanResume());
 }
 
-void TPageBatch::ReadSettings() {
-  BatchSettings& s = runner_->Settings();
+BatchSettings TPageBatch::FieldSettings() const {
+  BatchSettings s;
   s.NumberOfRuns = NumberOfRuns();
   s.StopDetector = std::max(ComboBoxStopSpeed->currentIndex(), 0);
   s.ReportDetector = ComboBoxReportFlowAt->currentIndex() + 1;  // no entry: no report
-  s.DropSpeed = FieldNumber(EditDropSpeedLimit);
+  const NumberEntry drop = DropSpeedField->Entry();
+  if (drop.Accepted()) s.DropSpeed = drop.Whole();
   s.FromLane = ComboBoxFromLane->currentIndex() + 1;
   s.UpToLane = ComboBoxUpToLane->currentIndex() + 1;
+  return s;
+}
+
+void TPageBatch::ReadSettings() {
+  runner_->Settings() = FieldSettings();
+  StoreSettings();
+}
+
+void TPageBatch::ShowSettings(const BatchSettings& s) {
+  auto choose = [](QComboBox* list, int index) {
+    if (list->count() > 0) list->setCurrentIndex(std::clamp(index, 0, list->count() - 1));
+  };
+  EditNumberOfRuns->setText(QString::number(s.NumberOfRuns));
+  EditNumberOfRunsChange(false);
+  choose(ComboBoxStopSpeed, s.StopDetector);
+  choose(ComboBoxReportFlowAt, s.ReportDetector - 1);
+  DropSpeedField->Show(s.DropSpeed);
+  choose(ComboBoxFromLane, s.FromLane - 1);
+  choose(ComboBoxUpToLane, s.UpToLane - 1);
+}
+
+void TPageBatch::LoadStoredSettings() {
+  const std::string& file = run_.CurrentFileName();
+  if (settingsLoaded_ && file == settingsFile_) return;
+  settingsLoaded_ = true;
+  settingsFile_ = file;
+  if (!openStore_) return;
+  std::unique_ptr<SettingsStore> store = openStore_();
+  // A file without settings of its own starts from the page's defaults.
+  BatchSettings settings;
+  if (store) LoadBatchSettings(*store, file, settings);
+  ShowSettings(settings);
+}
+
+void TPageBatch::StoreSettings() {
+  if (!openStore_ || !settingsLoaded_) return;
+  if (std::unique_ptr<SettingsStore> store = openStore_()) {
+    StoreBatchSettings(*store, settingsFile_, FieldSettings());
+    store->Flush();
+  }
+}
+
+// The lane lists offer the lanes of the road; "up to" the last lane stays at the last lane.
+void TPageBatch::FollowLanes(int lanes) {
+  lanes = std::clamp(lanes, 1, MAX_KAVROLANE);
+  if (ComboBoxFromLane->count() == lanes) return;
+  const bool toLast = ComboBoxUpToLane->currentIndex() >= ComboBoxUpToLane->count() - 1;
+  const int from = ComboBoxFromLane->currentIndex(), upTo = ComboBoxUpToLane->currentIndex();
+  for (QComboBox* list : {ComboBoxFromLane, ComboBoxUpToLane}) {
+    list->clear();
+    for (int lane = 1; lane <= lanes; ++lane) list->addItem(QString::number(lane));
+  }
+  ComboBoxFromLane->setCurrentIndex(std::clamp(from, 0, lanes - 1));
+  ComboBoxUpToLane->setCurrentIndex(toLast ? lanes - 1 : std::clamp(upTo, 0, lanes - 1));
+}
+
+std::string TPageBatch::Text(const char* label) const {
+  static const TextTable kBuiltIn;
+  return (texts_ ? *texts_ : kBuiltIn).Text(label);
+}
+
+void TPageBatch::SetTexts(const TextTable* texts) {
+  texts_ = texts;
+  if (ComboBoxStopSpeed->count() > 0)
+    ComboBoxStopSpeed->setItemText(0, FromText(Text("LabelAnyDetector")));
+  for (auto [list, fixed] : {std::pair{ComboBoxStopSpeed, 1}, std::pair{ComboBoxReportFlowAt, 0}})
+    for (int i = fixed; i < list->count(); ++i)
+      list->setItemText(i,
+                        FromText(FillNumberDirective(Text("LabelDetectorEntry"), i - fixed + 1)));
+  QStringList headers;
+  for (const char* label :
+       {"LabelRun", "LabelSeed", "LabelStarted", "LabelFinished", "LabelStatus"})
+    headers << FromText(Text(label));
+  StringGridBatch->setHorizontalHeaderLabels(headers);
+  LabelBatchRun->setText(FromText(FillNumberDirective(Text("LabelBatchRunNumber"), 1)));
+  LabelBatchTime->setText(FromText(FillNumberDirective(Text("LabelBatchTimeSeconds"), 0)));
+}
+
+void TPageBatch::StartClock() {
+  started_ = std::chrono::steady_clock::now();
+  firstRun_ = std::max(run_.State().BatchRun, 1);
+  LabelBatchTimeLeft->setText(FromText(Text("LabelTimeLeftEstimating")));
 }
 
 void TPageBatch::BitBtnStartClick() {
   if (runner_->Active()) return;
   if (run_.Configuration() == nullptr) return;
+  if (const std::string problem = DropSpeedField->Problem(); !problem.empty()) {
+    UserMessage(ReportKind::Error, "Error", problem);
+    return;
+  }
   ReadSettings();
-  if (!runner_->CanStart()) return;
+  if (!runner_->CanStart() || !runner_->ConfirmDetectorsOff()) return;
   BitBtnBatchStop->setVisible(true);
   BitBtnBatchStop->setFocus();
   BitBtnStart->setVisible(false);
   BitBtnResume->setVisible(false);
   PanelProgress->setVisible(true);
-  LabelBatchRun->setText("Run: 1");
+  LabelBatchRun->setText(FromText(FillNumberDirective(Text("LabelBatchRunNumber"), 1)));
   if (starting_) starting_();
+  started_ = std::chrono::steady_clock::now();
+  firstRun_ = 1;
+  LabelBatchTimeLeft->setText(FromText(Text("LabelTimeLeftEstimating")));
   runner_->Start();
   AfterRun();
 }
@@ -242,6 +342,7 @@ void TPageBatch::BitBtnResumeClick() {
   BitBtnResume->setVisible(false);
   BitBtnStart->setVisible(false);
   PanelProgress->setVisible(true);
+  StartClock();
   runner_->Resume();
   resuming_ = false;
   AfterRun();
@@ -263,17 +364,27 @@ void TPageBatch::BitBtnStopClick() {
 
 void TPageBatch::ConfigurationReplaced() {
   if (run_.State().BatchRun != 0) run_.LeaveBatch();
+  settingsLoaded_ = false;
   EditNumberOfRunsChange(false);
 }
 
 void TPageBatch::StepCountChanged(int stepCount) {
   if (run_.State().BatchRun < 1) return;
   const int perSecond = std::max(run_.State().StepsPerSecond, 1);
-  LabelBatchTime->setText(QString("Time: %1").arg(stepCount / perSecond));
+  LabelBatchTime->setText(
+      FromText(FillNumberDirective(Text("LabelBatchTimeSeconds"), stepCount / perSecond)));
 }
 
 void TPageBatch::BatchProgress(int batchRun) {
-  if (batchRun >= 1) LabelBatchRun->setText(QString("Run: %1").arg(batchRun));
+  if (batchRun < 1) return;
+  LabelBatchRun->setText(FromText(FillNumberDirective(Text("LabelBatchRunNumber"), batchRun)));
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  const int left = BatchSecondsLeft(elapsed, batchRun - firstRun_,
+                                    runner_->Settings().NumberOfRuns - batchRun + 1);
+  LabelBatchTimeLeft->setText(
+      left < 0 ? FromText(Text("LabelTimeLeftEstimating"))
+               : FromText(FillStringDirectives(Text("LabelTimeLeft"), {DurationText(left)})));
 }
 
 void TPageBatch::ShowRow(int row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,9 +13,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class TypedField;
 class QPushButton;
 class QTableWidget;
 class KDConfig;
+class SettingsStore;
+class TextTable;
 
 // The batch page: the number of runs, where and when a run ends early, where the highest flow
 // is reported, Start, Stop and Resume with the progress, and the grid of runs below the page
@@ -38,6 +42,13 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   }
   /// Called when a batch starts (the trajectory and contour windows hide).
   void SetBatchStarting(std::function<void()> starting) { starting_ = std::move(starting); }
+  /// The status bar: what the drop speed allows while its text is not acceptable.
+  void SetStatus(std::function<void(const std::string&)> status) { status_ = std::move(status); }
+  /// The text table the page's lists, headers and progress take their texts from.
+  void SetTexts(const TextTable* texts);
+  /// Opens the settings store where the page keeps its settings per configuration file.
+  using StoreOpener = std::function<std::unique_ptr<SettingsStore>()>;
+  void SetSettingsStore(StoreOpener open) { openStore_ = std::move(open); }
 
   /// The page is shown: the detector lists follow the configuration, the grid the number of runs.
   void ShowValues();
@@ -64,7 +75,13 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   QWidget* PanelProgress = nullptr;
   QLabel* LabelBatchRun = nullptr;
   QLabel* LabelBatchTime = nullptr;
+  /// The time the batch still takes, estimated from the runs done since Start or Resume.
+  QLabel* LabelBatchTimeLeft = nullptr;
   QTableWidget* StringGridBatch = nullptr;
+  /// The drop speed [km/h]: a number in range, read whole.
+  TypedField* DropSpeedField = nullptr;
+  /// Beside Start: a batch with the detectors off cannot detect a breakdown.
+  QLabel* LabelDetectorsOff = nullptr;
 
  public slots:
   /// `typed` = the user typed into the field; without it only the grid is rebuilt.
@@ -84,13 +101,28 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   void RowsRebuilt() override;
 
   void ReadSettings();
+  /// The settings as the fields show them.
+  BatchSettings FieldSettings() const;
+  void ShowSettings(const BatchSettings& settings);
+  /// Loads the settings of the current configuration file once per file.
+  void LoadStoredSettings();
+  void StoreSettings();
+  void FollowLanes(int lanes);
+  void StartClock();
+  std::string Text(const char* label) const;
   void ShowRow(int row);
   void AfterRun();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   RunController& run_;
   std::unique_ptr<BatchRunner> runner_;
   std::function<void()> starting_;
+  std::function<void(const std::string&)> status_;
   bool starting_active_ = false;
   bool resuming_ = false;
+  StoreOpener openStore_;
+  const TextTable* texts_ = nullptr;
+  std::string settingsFile_;  // the configuration file whose settings the fields show
+  bool settingsLoaded_ = false;
+  std::chrono::steady_clock::time_point started_;
+  int firstRun_ = 1;  // the run the clock started with
 };

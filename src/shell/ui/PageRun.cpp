@@ -117,6 +117,7 @@ TPageRun::~TPageRun() {
 
 void TPageRun::ShowValues(const KDConfig& config) {
   Legends->RebuildDestinations(config);
+  Legends->ShowVehicleTypes(config.VDCTypeCount(VDC_KAVRO));
   BitBtnRun->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <algorithm>
 
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
@@ -137,7 +138,9 @@ void TRunLegends::BuildPanels() {
     // Two columns of four.
     QWidget* swatch = AddSwatch(types, typeColors[i].name, typeColors[i].color,
                                 typeColors[i].caption, i < 4 ? i : i + 1);
-    if (i == 7) lastTypeCaption_ = types->findChild<QLabel*>(swatch->objectName() + "Caption");
+    QLabel* caption = types->findChild<QLabel*>(swatch->objectName() + "Caption");
+    typeSwatches_.emplace_back(swatch, caption);
+    if (i == 7) lastTypeCaption_ = caption;
   }
 
   destinations_ = AddPanel("PanelLegendDestination", 4);
@@ -151,6 +154,16 @@ void TRunLegends::BuildPanels() {
   AddSwatch(route, "PanelRightRouteChosen", RoadColor::Lime, "Right route chosen", 1);
   AddSwatch(route, "PanelNoRouteChosen", RoadColor::White, "No route chosen", 2);
   SetProgramMode(KAVRO);
+}
+
+void TRunLegends::ShowVehicleTypes(int count) {
+  // The external model shows its types beyond the seventh under the last swatch.
+  if (mode_ == DOVEL) count = static_cast<int>(typeSwatches_.size());
+  for (size_t i = 0; i < typeSwatches_.size(); ++i) {
+    const bool shown = static_cast<int>(i) < std::max(count, 1);
+    typeSwatches_[i].first->setVisible(shown);
+    if (typeSwatches_[i].second) typeSwatches_[i].second->setVisible(shown);
+  }
 }
 
 void TRunLegends::SetProgramMode(int mode) {

@@ -28,6 +28,10 @@ class TRunLegends : public QWidget {
   /// Builds the destination legend anew: a swatch in the destination colour and the name of
   /// every destination of `config`, in a grid of four rows.
   void RebuildDestinations(const KDConfig& config);
+  /// Shows the swatches of the first `count` vehicle types only: the types the configuration
+  /// has (at least one).
+  void ShowVehicleTypes(int count);
+
   /// The number of destinations of the last rebuild: the destination colours use it.
   int DestinationCount() const { return destinationCount_; }
 
@@ -55,4 +59,5 @@ class TRunLegends : public QWidget {
   QWidget* destinations_ = nullptr;
   QWidget* icc_ = nullptr;
   QLabel* lastTypeCaption_ = nullptr;
+  std::vector<std::pair<QWidget*, QWidget*>> typeSwatches_;  // swatch and caption per type
 };

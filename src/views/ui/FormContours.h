@@ -23,6 +23,8 @@ class TFormContours : public TFormDiagram {
   std::string Readout(double position, double time) const override;
   bool LaneDiscs() const override { return false; }
   bool FrameAllowed() const override { return type_ != 0; }
+  QImage ColourScale(int height, int axisY) const override;
+  void ShowTexts() override;
 
  private:
   char type_ = 0;

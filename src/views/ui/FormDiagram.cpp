@@ -1,7 +1,6 @@
 #include "views/ui/FormDiagram.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -13,19 +12,20 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
-#include <QSvgGenerator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
 
 #include "config/ProgramError.h"
+#include "patches/ui/PatchForm.h"
 #include "roadview/RoadColors.h"
 #include "roadview/ui/QtColor.h"
 #include "shell/MessageLog.h"
 #include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 #include "views/LaneColors.h"
+#include "views/ui/PictureFile.h"
 
 namespace {
 
@@ -127,7 +127,16 @@ TFormDiagram::TFormDiagram(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   PanelCheckBoxes = new QWidget(this);
   PanelCheckBoxes->setObjectName("PanelCheckBoxes");
-  PanelCheckBoxes->setFixedWidth(52);
+  // Room for the colour disc and the number of lane 12 beside the check mark.
+  {
+    QCheckBox probe("12");
+    probe.setIcon(QIcon(QPixmap(9, 9)));
+    PanelCheckBoxes->setFixedWidth(probe.sizeHint().width() + 20);
+  }
+  ImageScale = new QLabel(this);
+  ImageScale->setObjectName("ImageScale");
+  ImageScale->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ImageScale->hide();
   PanelCursorPos = new QLabel(ImageFrame);
   PanelCursorPos->setObjectName("PanelCursorPos");
   PanelCursorPos->setAutoFillBackground(true);
@@ -152,8 +161,9 @@ TFormDiagram::TFormDiagram(QWidget* parent) : QWidget(parent, Qt::Window) {
   grid->setSpacing(2);
   grid->addWidget(TrackBarZoomY, 0, 0);
   grid->addWidget(ImageFrame, 0, 1);
-  grid->addWidget(ScrollBarScrollY, 0, 2);
-  grid->addWidget(PanelCheckBoxes, 0, 3);
+  grid->addWidget(ImageScale, 0, 2);
+  grid->addWidget(ScrollBarScrollY, 0, 3);
+  grid->addWidget(PanelCheckBoxes, 0, 4);
   grid->addWidget(ScrollBarScrollX, 1, 1);
   grid->addWidget(TrackBarZoomX, 2, 1);
   auto* layout = new QVBoxLayout(this);
@@ -187,7 +197,16 @@ void TFormDiagram::SetStatusText(const QString& text) { StatusBar->showMessage(t
 
 void TFormDiagram::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  ApplyTextsOnce();
   DrawFrame();
+}
+
+// The interface text patches apply when the window first shows, before anything is drawn.
+void TFormDiagram::ApplyTextsOnce() {
+  if (textsShown_) return;
+  textsShown_ = true;
+  PatchForm(this);
+  ShowTexts();
 }
 
 void TFormDiagram::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
@@ -233,6 +252,7 @@ void TFormDiagram::TimerStartDrawContentsTimer() {
 
 void TFormDiagram::DrawFrame() {
   if (!FrameAllowed() || !isVisible() || ImageFrame->width() < kMinimumWidth || inFrame_) return;
+  ApplyTextsOnce();
   inFrame_ = true;
   SetRedrawCountdown(0);
   contentsVisible_ = false;
@@ -290,6 +310,12 @@ void TFormDiagram::DrawFrame() {
   }
   painter.end();
 
+  scale_ = ColourScale(H, axisY);
+  ImageScale->setVisible(!scale_.isNull());
+  if (!scale_.isNull()) {
+    ImageScale->setFixedWidth(scale_.width());
+    ImageScale->setPixmap(QPixmap::fromImage(scale_));
+  }
   BuildLaneBoxes(data.laneCount);
   ScrollBarScrollX->setEnabled(m.ZoomX() > 1);
   ScrollBarScrollY->setEnabled(m.ZoomY() > 1);
@@ -414,11 +440,13 @@ void TFormDiagram::DrawContents() {
 }
 
 QImage TFormDiagram::Picture() const {
-  QImage picture = frame_.copy();
-  if (contentsVisible_ && mapping_) {
-    QPainter painter(&picture);
-    painter.drawImage(mapping_->Margins().left, 0, contents_);
-  }
+  QImage picture(frame_.width() + (scale_.isNull() ? 0 : scale_.width()), frame_.height(),
+                 QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.drawImage(0, 0, frame_);
+  if (contentsVisible_ && mapping_) painter.drawImage(mapping_->Margins().left, 0, contents_);
+  if (!scale_.isNull()) painter.drawImage(frame_.width(), 0, scale_);
   return picture;
 }
 
@@ -432,31 +460,8 @@ QRgb TFormDiagram::PixelAt(int x, int y) const {
 }
 
 bool TFormDiagram::SavePicture(const std::string& fileName) {
-  const QImage picture = Picture();
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  bool ok = false;
-  if (FromText(fileName).endsWith(".svg", Qt::CaseInsensitive)) {
-    // A drawing at the window's size that holds the diagram's picture.
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(picture.size());
-    generator.setViewBox(QRect(QPoint(0, 0), picture.size()));
-    generator.setTitle(windowTitle());
-    QPainter painter;
-    ok = painter.begin(&generator);
-    if (ok) {
-      painter.drawImage(0, 0, picture);
-      ok = painter.end();
-    }
-  } else {
-    ok = picture.save(&buffer, "PNG");
-  }
   std::string error;
-  const QByteArray& bytes = buffer.data();
-  if (ok && SaveTextFile(fileName,
-                         std::string(bytes.constData(), static_cast<size_t>(bytes.size())), error))
-    return true;
+  if (WritePictureFile(Picture(), fileName, windowTitle(), error)) return true;
   UserMessage(ReportKind::Error, Text("LabelError"),
               FillStringDirectives(Text("LabelCannotSavePicture"), {fileName, error}));
   return false;

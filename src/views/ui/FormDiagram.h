@@ -56,7 +56,8 @@ class TFormDiagram : public QWidget {
   void TimerStartDrawContentsTimer();
   /// The contents layer is shown (drawn completely for the current view).
   bool ContentsVisible() const { return contentsVisible_; }
-  /// The picture as shown: frame, contents and the read-out panel left out.
+  /// The picture as shown (frame, contents and, beside them, the scale when the window has one),
+  /// the read-out panel left out.
   QImage Picture() const;
   /// Writes the picture as PNG or, for a name ending in ".svg", as SVG; false with a message.
   bool SavePicture(const std::string& fileName);
@@ -76,6 +77,8 @@ class TFormDiagram : public QWidget {
   QScrollBar* ScrollBarScrollX = nullptr;
   QScrollBar* ScrollBarScrollY = nullptr;
   QWidget* PanelCheckBoxes = nullptr;
+  /// The colour scale beside the plot; hidden in windows without one.
+  QLabel* ImageScale = nullptr;
   std::vector<QCheckBox*> CheckBoxLanes;
   QLabel* PanelCursorPos = nullptr;
   QLabel* ImageBusy = nullptr;
@@ -108,8 +111,13 @@ class TFormDiagram : public QWidget {
   /// Called when drawing starts and when it ends, for the window's own status bar legend.
   virtual void DrawingStarted() {}
   virtual void DrawingFinished(const DiagramData&) {}
+  /// Shows the window's own texts (caption, legends) once its interface text patches apply.
+  virtual void ShowTexts() {}
   /// Whether the frame may be drawn (the contour window needs its type letter).
   virtual bool FrameAllowed() const { return true; }
+  /// The colour scale beside a frame `height` pixels tall whose time axis lies at `axisY`; a
+  /// null image for none.
+  virtual QImage ColourScale(int /*height*/, int /*axisY*/) const { return {}; }
   void AddText(const char* name, const char* text);
   void SetStatusText(const QString& text);
 
@@ -118,6 +126,7 @@ class TFormDiagram : public QWidget {
 
  private:
   void ControlsChanged();
+  void ApplyTextsOnce();
   void LaneBoxClicked(int lane, bool checked);
   void BuildLaneBoxes(int laneCount);
   void PositionLaneBoxes();
@@ -136,11 +145,13 @@ class TFormDiagram : public QWidget {
   bool busy_ = false;
   bool contentsVisible_ = false;
   bool applyingView_ = false;
+  bool textsShown_ = false;
   bool selecting_ = false;
   QPoint selectionStart_;
   QPoint selectionEnd_;
   QImage frame_;
   QImage contents_;
+  QImage scale_;
   PixelRaster layer_;
   QWidget* texts_ = nullptr;
 

@@ -1,8 +1,11 @@
 #include "views/ui/FormGraph.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -10,9 +13,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/ProgramError.h"
 #include "config/ProgramMode.h"
+#include "patches/ui/PatchForm.h"
 #include "roadview/ui/QtColor.h"
+#include "shell/MessageLog.h"
+#include "shell/TextTable.h"
+#include "shell/ui/QtText.h"
 #include "views/LaneColors.h"
+#include "views/ui/PictureFile.h"
 
 namespace {
 
@@ -39,6 +48,31 @@ QColor LaneColor(int lane) { return ToQColor(LaneSeriesColor(lane % MAX_KAVROLAN
 
 TFormGraph::TFormGraph(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("FormGraph");
+  texts_ = new QWidget(this);
+  texts_->setObjectName("PanelTexts");
+  texts_->setVisible(false);
+  AddText("LabelDetector", "Detector");
+  AddText("LabelTravelTime", "travel time");
+  AddText("LabelTravelSpeed", "travel speed");
+  AddText("LabelQVehH", "q [veh/h]");
+  AddText("LabelKVehKm", "k [veh/km]");
+  AddText("LabelUKmH", "u [km/h]");
+  AddText("LabelVKmH", "v[km/h]");
+  AddText("LabelTS", "t [s]");
+  AddText("LabelTSec", "T[s]");
+  AddText("LabelHintIndividual", "Show or hide data for lane");
+  AddText("LabelHintAggregated", "Show or hide the mean over the lanes that carry traffic");
+  AddText("LabelHintDivisor", "Lanes the aggregate flow and density are divided by");
+  AddText("LabelPictureFilter",
+          "PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg|All files (*.*)|*.*");
+  AddText("LabelDataFilter", "Tab-separated text (*.txt)|*.txt|All files (*.*)|*.*");
+  AddText("LabelCannotSavePicture", "Cannot save the picture to %s: %s");
+  AddText("LabelCannotSaveData", "Cannot save the data to %s: %s");
+  AddText("LabelError", "Error");
+  AddText("LabelPeriod", "Period");
+  AddText("LabelLane", "Lane");
+  AddText("LabelAllLanes", "All lanes");
+
   PanelGraph = new GraphPanel(picture_, this);
   PanelGraph->setObjectName("PanelGraph");
   PanelGraph->installEventFilter(this);
@@ -46,14 +80,38 @@ TFormGraph::TFormGraph(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PanelGraph);
 
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  layout->setMenuBar(MainMenu);
+  QMenu* file = MainMenu->addMenu("&File");
+  file->setObjectName("MenuFile");
+  auto add = [this](QMenu* menu, const char* name, const char* caption, void (TFormGraph::*slot)(),
+                    QKeySequence shortcut = {}) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    item->setShortcut(shortcut);
+    connect(item, &QAction::triggered, this, slot);
+    return item;
+  };
+  add(file, "ItemSavePictureAs", "Save picture as ...", &TFormGraph::ItemSavePictureAsClick);
+  add(file, "ItemSaveDataAs", "Save data as ...", &TFormGraph::ItemSaveDataAsClick);
+  file->addSeparator();
+  QAction* close = file->addAction("&Close");
+  close->setObjectName("ItemClose");
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  QMenu* edit = MainMenu->addMenu("&Edit");
+  edit->setObjectName("MenuEdit");
+  add(edit, "ItemCopy", "&Copy", &TFormGraph::ItemCopyClick, QKeySequence::Copy);
+
   CheckBoxAggregate = new QCheckBox("*", PanelGraph);
   CheckBoxAggregate->setObjectName("CheckBoxAggregate");
   CheckBoxAggregate->setChecked(false);
-  CheckBoxAggregate->setToolTip("Show or hide the aggregate over all lanes");
+  CheckBoxAggregate->setToolTip(FromText(Text("LabelHintAggregated")));
   connect(CheckBoxAggregate, &QCheckBox::clicked, this, &TFormGraph::CheckBoxAggregateClick);
 
   PanelAverage = new QWidget(PanelGraph);
   PanelAverage->setObjectName("PanelAverage");
+  PanelAverage->setToolTip(FromText(Text("LabelHintDivisor")));
   SpeedButtonMinus = new QToolButton(PanelAverage);
   SpeedButtonMinus->setObjectName("SpeedButtonMinus");
   SpeedButtonMinus->setText("-");
@@ -79,16 +137,56 @@ TFormGraph::TFormGraph(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
   PanelCursorPos->setAutoFillBackground(true);
   PanelCursorPos->setFrameShape(QFrame::Box);
   PanelCursorPos->setVisible(false);
-  resize(420, 300);
+  resize(420, 320);
+}
+
+void TFormGraph::AddText(const char* name, const char* text) {
+  auto* label = new QLabel(text, texts_);
+  label->setObjectName(name);
+}
+
+std::string TFormGraph::Text(const char* label) const {
+  auto* widget = texts_->findChild<QLabel*>(label);
+  return widget ? ToText(widget->text()) : std::string();
+}
+
+std::string TFormGraph::AxisCaption(char id) const {
+  switch (id) {
+    case 'q':
+      return Text("LabelQVehH");
+    case 'k':
+      return Text("LabelKVehKm");
+    case 'u':
+      return Text("LabelUKmH");
+    case 'v':
+      return Text("LabelVKmH");
+    case 't':
+      return Text("LabelTS");
+    default:
+      return Text("LabelTSec");
+  }
+}
+
+bool TFormGraph::CarriesTraffic(int lane) const {
+  return lane >= 0 && lane < 32 && (trafficMask_ & (1u << lane)) != 0;
 }
 
 void TFormGraph::SetupGraph(int lanes, int detector, int interval, int firstTime, char xId,
                             char yId) {
+  PatchForm(this);
   detector_ = detector;
   const bool lanesChanged = lanes != lanes_;
-  if (lanesChanged) divisor_ = std::max(lanes, 1);
+  // Lanes that are not paved at the detector (a ramp that ends upstream, say) carry no traffic:
+  // they are neither drawn nor counted in the mean per lane.
+  trafficMask_ = context_ ? context_(detector).trafficLanes : 0xFFFFFFFFu;
+  int traffic = 0;
+  for (int lane = 0; lane < lanes; ++lane)
+    if (CarriesTraffic(lane)) ++traffic;
+  if (traffic == 0) traffic = std::max(lanes, 1);
+  if (lanesChanged || traffic != trafficLanes_) divisor_ = traffic;
+  trafficLanes_ = traffic;
   SpeedButtonMinus->setEnabled(divisor_ > 1);
-  SpeedButtonPlus->setEnabled(divisor_ < lanes);
+  SpeedButtonPlus->setEnabled(divisor_ < trafficLanes_);
   LabelDivisor->setText(QString::number(divisor_));
   while (static_cast<int>(LaneBoxes.size()) > lanes) {
     delete LaneBoxes.back();
@@ -99,18 +197,23 @@ void TFormGraph::SetupGraph(int lanes, int detector, int interval, int firstTime
     auto* box = new QCheckBox(QString::number(lane + 1), PanelGraph);
     box->setObjectName(QString("CheckBoxLane%1").arg(lane + 1));
     box->setChecked(true);
-    box->setToolTip(QString("Show or hide data for lane %1").arg(lane + 1));
     box->setStyleSheet("background: white");
     connect(box, &QCheckBox::clicked, this, [this] { DrawGraph(periods_); });
-    box->show();
     LaneBoxes.push_back(box);
   }
+  for (int lane = 0; lane < lanes; ++lane) {
+    LaneBoxes[lane]->setToolTip(FromText(Text("LabelHintIndividual")) + " " +
+                                QString::number(lane + 1));
+    LaneBoxes[lane]->setVisible(CarriesTraffic(lane));
+  }
   CheckBoxAggregate->setStyleSheet("background: white");
+  CheckBoxAggregate->setToolTip(FromText(Text("LabelHintAggregated")));
   interval_ = interval;
   firstTime_ = firstTime;
   xId_ = xId;
   yId_ = yId;
-  setWindowTitle(QString::fromStdString(GraphCaption("Detector", detector, yId, xId)));
+  setWindowTitle(FromText(GraphCaption(Text("LabelDetector"), detector, yId, xId,
+                                       Text("LabelTravelTime"), Text("LabelTravelSpeed"))));
   const bool qOrK = xId == 'q' || xId == 'k' || yId == 'q' || yId == 'k';
   PanelAverage->setVisible(aggregateShown_ && qOrK);
   lanes_ = lanes;
@@ -145,7 +248,7 @@ void TFormGraph::DrawGraph(int periods) {
   const int hXy = metrics.boundingRect("Xy").height();
   if (!marginsSet_) {
     left_ = metrics.horizontalAdvance("0000") + 6;
-    right_ = metrics.horizontalAdvance("k [veh/km]") + 4;
+    right_ = metrics.horizontalAdvance(FromText(Text("LabelKVehKm"))) + 4;
     top_ = hXy / 2;
     bottom_ = hXy + 4;
     marginsSet_ = true;
@@ -158,6 +261,8 @@ void TFormGraph::DrawGraph(int periods) {
   mapping_ = GraphMapping{width, height, left_, right_, top_, bottom_, {}, {}};
   GraphAxisScale(xId_, latest, LongestTravelTime(periods_), mapping_.XScale);
   GraphAxisScale(yId_, latest, LongestTravelTime(periods_), mapping_.YScale);
+  mapping_.XScale.Caption = AxisCaption(xId_);
+  mapping_.YScale.Caption = AxisCaption(yId_);
   const int periodsToDraw = store_ ? std::min(periods_, store_->PeriodCount()) : 0;
   series_ = BuildGraphSeries(
       [&](char id, int period, float* perLane) {
@@ -185,7 +290,7 @@ void TFormGraph::DrawGraph(int periods) {
     painter.drawText(x - metrics.horizontalAdvance(label) / 2,
                      y0 + digitHeight / 2 - 3 + metrics.ascent(), label);
   }
-  const QString xCaption = QString::fromStdString(map.XScale.Caption);
+  const QString xCaption = FromText(map.XScale.Caption);
   painter.drawText(width - metrics.horizontalAdvance(xCaption) - 3,
                    y0 - metrics.height() - 1 + metrics.ascent(), xCaption);
   for (float v = map.YScale.Min; v <= map.YScale.Max + 0.001f; v += map.YScale.Major) {
@@ -195,12 +300,13 @@ void TFormGraph::DrawGraph(int periods) {
     painter.drawText(x0 - 4 - metrics.horizontalAdvance(label),
                      y - metrics.height() / 2 + metrics.ascent(), label);
   }
-  painter.drawText(x0 + 2, metrics.ascent(), QString::fromStdString(map.YScale.Caption));
+  painter.drawText(x0 + 2, metrics.ascent(), FromText(map.YScale.Caption));
 
   PlaceBoxes();
   // Discs left of the boxes in the series colours.
   painter.setPen(Qt::black);
   for (int lane = 0; lane < lanes_; ++lane) {
+    if (!CarriesTraffic(lane)) continue;
     const QRect box = LaneBoxes[lane]->geometry();
     painter.setBrush(LaneColor(lane));
     painter.drawEllipse(QPoint(box.left() - 8, box.center().y()), 4, 4);
@@ -209,9 +315,7 @@ void TFormGraph::DrawGraph(int periods) {
   const QRect aggregate = CheckBoxAggregate->geometry();
   painter.drawEllipse(QPoint(aggregate.left() - 8, aggregate.center().y()), 4, 4);
 
-  std::vector<bool> shown(lanes_ + 1);
-  for (int lane = 0; lane < lanes_; ++lane) shown[lane] = LaneBoxes[lane]->isChecked();
-  shown[lanes_] = aggregateShown_;
+  const std::vector<bool> shown = ShownSeries();
   std::vector<GraphSegment> segments;
   std::vector<GraphMarker> markers;
   GraphGeometry(series_, map, shown, segments, markers);
@@ -223,6 +327,14 @@ void TFormGraph::DrawGraph(int periods) {
   }
   painter.end();
   PanelGraph->update();
+}
+
+std::vector<bool> TFormGraph::ShownSeries() const {
+  std::vector<bool> shown(lanes_ + 1);
+  for (int lane = 0; lane < lanes_; ++lane)
+    shown[lane] = CarriesTraffic(lane) && LaneBoxes[lane]->isChecked();
+  shown[lanes_] = aggregateShown_;
+  return shown;
 }
 
 void TFormGraph::PlaceBoxes() {
@@ -250,9 +362,9 @@ void TFormGraph::CheckBoxAggregateClick() {
 }
 
 void TFormGraph::SpeedButtonClick(int tag) {
-  divisor_ = std::clamp(divisor_ + tag, 1, std::max(lanes_, 1));
+  divisor_ = std::clamp(divisor_ + tag, 1, std::max(trafficLanes_, 1));
   SpeedButtonMinus->setEnabled(divisor_ > 1);
-  SpeedButtonPlus->setEnabled(divisor_ < lanes_);
+  SpeedButtonPlus->setEnabled(divisor_ < trafficLanes_);
   LabelDivisor->setText(QString::number(divisor_));
   DrawGraph(periods_);
 }
@@ -296,3 +408,40 @@ bool TFormGraph::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+void TFormGraph::Report(const char* format, const std::string& fileName, const std::string& error) {
+  UserMessage(ReportKind::Error, Text("LabelError"),
+              FillStringDirectives(Text(format), {fileName, error}));
+}
+
+bool TFormGraph::SavePicture(const std::string& fileName) {
+  std::string error;
+  if (WritePictureFile(picture_, fileName, windowTitle(), error)) return true;
+  Report("LabelCannotSavePicture", fileName, error);
+  return false;
+}
+
+bool TFormGraph::SaveData(const std::string& fileName) {
+  GraphTextWords words;
+  words.period = Text("LabelPeriod");
+  words.lane = Text("LabelLane");
+  words.aggregate = Text("LabelAllLanes");
+  const std::string text = GraphSeriesText(series_, ShownSeries(), mapping_.XScale.Caption,
+                                           mapping_.YScale.Caption, words);
+  std::string error;
+  if (SaveTextFile(fileName, text, error)) return true;
+  Report("LabelCannotSaveData", fileName, error);
+  return false;
+}
+
+void TFormGraph::ItemSavePictureAsClick() {
+  std::string name;
+  if (chooser_ && chooser_(Text("LabelPictureFilter"), "png", name)) SavePicture(name);
+}
+
+void TFormGraph::ItemSaveDataAsClick() {
+  std::string name;
+  if (chooser_ && chooser_(Text("LabelDataFilter"), "txt", name)) SaveData(name);
+}
+
+void TFormGraph::ItemCopyClick() { QGuiApplication::clipboard()->setImage(picture_); }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "config/ProgramError.h"
+#include "patches/ui/PatchForm.h"
 #include "shell/MessageLog.h"
 #include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
@@ -28,6 +29,20 @@ const char* const kHeaderLabels[OBJECT_LIST_COLUMNS][2] = {
     {"LabelSpeed", "Speed"},        {"LabelAcceleration", "Acceleration"},
     {"LabelPrevPos", "Prev. pos."}, {"LabelPrevSpeed", "Prev. speed"}};
 
+// The headers the grid shows where its cells differ from the saved file's: the unit of the
+// shown values in brackets.
+const char* const kShownHeaderLabels[][3] = {
+    {"7", "LabelPositionM", "Position [m]"},
+    {"8", "LabelSpeedKmH", "Speed [km/h]"},
+    {"9", "LabelAccelerationMS2", "Acceleration [m/s\xb2]"},
+    {"10", "LabelPrevPosM", "Prev. pos. [m]"},
+    {"11", "LabelPrevSpeedKmH", "Prev. speed [km/h]"}};
+
+bool IsNumberColumn(int column) {
+  return column == OL_NUMBER || column == OL_LEADER || column == OL_FOLLOWER || column == OL_LANE ||
+         column == OL_STATE || column >= OL_POSITION;
+}
+
 }  // namespace
 
 TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsPerSecond,
@@ -43,6 +58,7 @@ TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsP
     label->setObjectName(name);
   };
   for (const auto& [name, text] : kHeaderLabels) addText(name, text);
+  for (const auto& [column, name, text] : kShownHeaderLabels) addText(name, text);
   addText("LabelObjectList", "Object list");
   addText("LabelTime", "Time");
   addText("LabelS", "s,");
@@ -60,6 +76,7 @@ TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsP
   auto* menu = new QMenuBar(this);
   menu->setObjectName("MainMenu");
   QMenu* file = menu->addMenu("&File");
+  file->setObjectName("MenuFile");
   QAction* saveAs = file->addAction("Save &As ...");
   saveAs->setObjectName("ItemSaveAs");
   connect(saveAs, &QAction::triggered, this, &TFormObjectList::ItemSaveAsClick);
@@ -75,10 +92,14 @@ TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsP
   StringGridObjects->verticalHeader()->setVisible(false);
   StringGridObjects->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   StringGridObjects->setContextMenuPolicy(Qt::CustomContextMenu);
-  for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
-    for (int c = 0; c < OBJECT_LIST_COLUMNS; ++c)
-      StringGridObjects->setItem(r, c, new QTableWidgetItem(FromText(rows_[r][c])));
-  StringGridObjects->resizeColumnsToContents();
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    const ObjectListRow shown = ObjectListShownRow(rows_[r]);
+    for (int c = 0; c < OBJECT_LIST_COLUMNS; ++c) {
+      auto* item = new QTableWidgetItem(FromText(shown[c]));
+      if (IsNumberColumn(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      StringGridObjects->setItem(r, c, item);
+    }
+  }
   connect(StringGridObjects, &QTableWidget::currentCellChanged, this, [this] { CellSelected(); });
   connect(StringGridObjects, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
     const int row = StringGridObjects->rowAt(at.y());
@@ -105,15 +126,8 @@ TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsP
   layout->addWidget(StringGridObjects, 1);
   layout->addWidget(StatusBar);
 
-  const double time = stepsPerSecond > 0 ? static_cast<double>(stepCount) / stepsPerSecond : 0;
-  baseStatus_ = Text("LabelTime") + " " + GeneralFormat(time) + " " + Text("LabelS") + " " +
-                std::to_string(rows_.size()) + " " + Text("LabelObjectsUsed");
-  const std::vector<std::string> header = Header();
-  QStringList headers;
-  for (const std::string& text : header) headers << FromText(text);
-  StringGridObjects->setHorizontalHeaderLabels(headers);
-  setWindowTitle(FromText(Text("LabelObjectList")));
-  StatusBar->showMessage(FromText(baseStatus_ + "."));
+  time_ = stepsPerSecond > 0 ? static_cast<double>(stepCount) / stepsPerSecond : 0;
+  ShowTexts();
   resize(900, 480);
 }
 
@@ -128,10 +142,26 @@ std::vector<std::string> TFormObjectList::Header() const {
   return header;
 }
 
+// The headers, the caption and the status from the window's texts, and columns as wide as
+// their headers and values.
+void TFormObjectList::ShowTexts() {
+  baseStatus_ = Text("LabelTime") + " " + GeneralFormat(time_) + " " + Text("LabelS") + " " +
+                std::to_string(rows_.size()) + " " + Text("LabelObjectsUsed");
+  QStringList headers;
+  for (const std::string& text : Header()) headers << FromText(text);
+  for (const auto& [column, name, text] : kShownHeaderLabels)
+    headers[std::atoi(column)] = FromText(Text(name));
+  StringGridObjects->setHorizontalHeaderLabels(headers);
+  StringGridObjects->resizeColumnsToContents();
+  setWindowTitle(FromText(Text("LabelObjectList")));
+  StatusBar->showMessage(FromText(baseStatus_ + "."));
+}
+
 void TFormObjectList::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
-    StatusBar->showMessage(FromText(baseStatus_ + "."));
+    PatchForm(this);
+    ShowTexts();
   }
   QWidget::showEvent(event);
 }

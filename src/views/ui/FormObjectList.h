@@ -69,10 +69,12 @@ class TFormObjectList : public QWidget {
 
  private:
   void CellSelected();
+  void ShowTexts();
   std::vector<std::string> Header() const;
 
   std::vector<ObjectListRow> rows_;
   int stepCount_ = 0;
+  double time_ = 0;  // of the snapshot [s]
   std::string baseStatus_;
   bool shownOnce_ = false;
   QPoint rightClickPoint_;

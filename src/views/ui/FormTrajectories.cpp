@@ -32,6 +32,12 @@ TFormTrajectories::TFormTrajectories(QWidget* parent) : TFormDiagram(parent) {
       swatch("PanelColorFollowStateFree", FollowStateColor(true), "LabelSufficient");
 }
 
+void TFormTrajectories::ShowTexts() {
+  setWindowTitle(FromText(Text("LabelFormCaption")));
+  PanelColorFollowStateBlocked->setText(FromText(Text("LabelWantMoreDistance")));
+  PanelColorFollowStateFree->setText(FromText(Text("LabelSufficient")));
+}
+
 void TFormTrajectories::ShowLegend(bool shown) {
   PanelColorFollowStateBlocked->setVisible(shown);
   PanelColorFollowStateFree->setVisible(shown);

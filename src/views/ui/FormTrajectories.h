@@ -22,6 +22,7 @@ class TFormTrajectories : public TFormDiagram {
                  const DrawingProgress& progress) override;
   void DrawingStarted() override;
   void DrawingFinished(const DiagramData& data) override;
+  void ShowTexts() override;
 
  private:
   void ShowLegend(bool shown);

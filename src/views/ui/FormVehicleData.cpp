@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "kernel/RoadObject.h"
+#include "patches/ui/PatchForm.h"
 #include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 #include "views/NumberFormat.h"
@@ -58,6 +59,7 @@ std::string TFormVehicleData::Text(const char* label) const {
 }
 
 void TFormVehicleData::ShowVehicleData(const RoadObject& vehicle, double time) {
+  if (!filled_) PatchForm(this);
   // "Vehicle %d: time %.1fs": the number first, the time second.
   std::string caption = Text("LabelFormatWindowCaption");
   size_t number = caption.find("%d");

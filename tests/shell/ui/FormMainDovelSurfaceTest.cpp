@@ -179,6 +179,8 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
   field->setSelection(1, 1);  // "120": the 2 becomes a 0
   QTest::keyClick(field, Qt::Key_0);
   ASSERT_EQ(field->text(), "100");
+  EXPECT_EQ(Cell(0, 0, PP_SPEEDLIMIT), 120.0f);  // nothing while typing
+  QTest::keyClick(field, Qt::Key_Tab);           // the limit takes effect when editing ends
   for (int section : {0, 1}) {
     EXPECT_EQ(Cell(section, 0, PP_SPEEDLIMIT), 100.0f) << section;
     EXPECT_EQ(ModelValue(2, section), 100.0f) << section;
@@ -195,11 +197,13 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
 
 TEST_F(FormMainDovelSpeedLimitTest, TypedLimitOutsideTheModelsRangeStoresNothing) {
   const int stamp = Config().ChangeStamp();
-  // The model takes 1 .. 200 km/h; none of these texts (nor their prefixes) is one of them.
-  Type(page->EditSpeedLimit, "0");
-  Type(page->EditSpeedLimit, "-5");
-  Type(page->EditSpeedLimit, "x");
-  page->EditSpeedLimit->setText("250");
+  // The model takes 1 .. 200 km/h; none of these texts is one of them: each is refused whole.
+  for (const char* text : {"0", "-5", "x", "250", "1000", "12,5"}) {
+    SCOPED_TRACE(text);
+    Type(page->EditSpeedLimit, text);
+    QTest::keyClick(page->EditSpeedLimit, Qt::Key_Return);
+    EXPECT_EQ(page->EditSpeedLimit->text(), text);
+  }
   EXPECT_EQ(Config().ChangeStamp(), stamp);
   EXPECT_EQ(Cell(1, 0, PP_SPEEDLIMIT), 120.0f);
   EXPECT_EQ(ModelValue(2, 1), 120.0f);
@@ -271,6 +275,28 @@ TEST_F(FormMainDovelSurfaceTest, CompositionShowsTheModelsVehicleTypes) {
   EXPECT_NEAR(
       Dovel::Get_param_realvalue(5, 4, 2, 1, -1) + Dovel::Get_param_realvalue(5, 4, 2, 2, -1),
       trucks, 0.01f);
+  EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
+}
+
+// The shares of the driver types per vehicle type of the model (New.dov: type 1 53 % / 47 %);
+// a drag is one undo point and reaches the model's frequencies.
+TEST_F(FormMainDovelSurfaceTest, CompositionEditsTheDriverTypesOfEachVehicleType) {
+  ShowPage("ItemComposition");
+  TBarEditor* bars = form->Pages().CompositionPage()->DragPanelFrequencies;
+  ASSERT_TRUE(bars->isVisible());
+  TDragSegment* first = bars->SegmentAt(0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(bars->SegmentAt(1, 1), nullptr);
+  EXPECT_EQ(first->Caption, "driver type 1: 53.0%");
+  const int y = first->height() / 2, x = first->width() - 1, dx = bars->Scale()->PanelWidth / 10;
+  QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QTest::mouseMove(first, QPoint(x - dx / 2, y));
+  QTest::mouseMove(first, QPoint(x - dx, y));
+  QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(x - dx, y));
+  const float share = Config().VDProbability(0, 0, false);
+  EXPECT_NEAR(share, 0.43f, 0.02f);
+  EXPECT_NEAR(share + Config().VDProbability(0, 1, false), 1.0f, 1e-5);
+  EXPECT_NEAR(Dovel::Get_param_realvalue(5, 4, 1, 1, -1), share * 0.85f, 0.01f);
   EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -69,7 +70,7 @@ class FormMainRun : public ::testing::Test {
   void SetStopTime(int seconds) {
     ShowPage("ItemSettings");
     settings->EditStopAt->setText(QString::number(seconds));
-    settings->EditStopAtChange(settings->EditStopAt->text());
+    QTest::keyClick(settings->EditStopAt, Qt::Key_Return);
     ShowPage("ItemRun");
   }
   void SetRedraw(int entry) {
@@ -302,7 +303,7 @@ TEST_F(FormMainRun, SeedAndStopTimeFromTheSettingsPageReachTheRun) {
   auto setSeed = [this](const char* seed) {
     ShowPage("ItemSettings");
     settings->EditRandomSeed->setText(seed);
-    settings->EditRandomSeedChange(seed);
+    QTest::keyClick(settings->EditRandomSeed, Qt::Key_Return);
     ShowPage("ItemRun");
   };
   SetStopTime(100);
@@ -333,7 +334,7 @@ TEST_F(FormMainRun, SeedChangedWhilePausedRestartsTheRun) {
   ShowPage("ItemSettings");
   EXPECT_TRUE(form.RoadView()->ImageRoad()->TrafficVisible());  // the settings page shows it
   settings->EditRandomSeed->setText("77");
-  settings->EditRandomSeedChange("77");
+  QTest::keyClick(settings->EditRandomSeed, Qt::Key_Return);
   ShowPage("ItemRun");
   page->BitBtnStep->click();
   EXPECT_EQ(StepCount(), 1);

@@ -2,15 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <filesystem>
+#include <set>
 
+#include "config/ProgramError.h"
 #include "config/ProgramMode.h"
 #include "kernel/Kernel.h"
 #include "kernel/RoadObject.h"
+#include "roadview/RoadGeometry.h"
+#include "roadview/ui/RoadView.h"
 #include "shell/GoldenFile.h"
 #include "shell/KernelSimulation.h"
 #include "shell/PageCatalogue.h"
@@ -18,11 +25,13 @@
 #include "shell/ui/AnalysisWindows.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/MainRun.h"
+#include "shell/ui/PageBatch.h"
 #include "shell/ui/PageRun.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
 #include "views/ObjectListTable.h"
 #include "views/ui/FormContours.h"
+#include "views/ui/FormGraph.h"
 #include "views/ui/FormObjectList.h"
 #include "views/ui/FormTrajectories.h"
 #include "views/ui/FormVehicleData.h"
@@ -125,7 +134,28 @@ TEST_F(FormMainViews, ObjectListIsASnapshotOfTheKernel) {
   const std::vector<ObjectListRow> now = ObjectListRows(TheKernel());
   EXPECT_EQ(list->Rows(), now);
   ASSERT_EQ(list->StringGridObjects->rowCount(), static_cast<int>(now.size()));
-  EXPECT_EQ(list->StringGridObjects->horizontalHeaderItem(10)->text().toStdString(), "Prev. pos.");
+  EXPECT_EQ(list->StringGridObjects->horizontalHeaderItem(10)->text().toStdString(),
+            "Prev. pos. [m]");
+  // The grid shows speeds in km/h and positions in m with one decimal; every column is as wide
+  // as its header.
+  QTableWidget* grid = list->StringGridObjects;
+  EXPECT_EQ(grid->horizontalHeaderItem(OL_SPEED)->text().toStdString(), "Speed [km/h]");
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    if (!IsVehicleRow(now[r])) continue;
+    const RoadObject* vehicle = TheKernel().FirstObject();
+    while (vehicle &&
+           (!vehicle->IsVehicle() || std::to_string(vehicle->Number()) != now[r][OL_NUMBER]))
+      vehicle = vehicle->Next();
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(grid->item(r, OL_SPEED)->text().toStdString(),
+              Format("%.1f", vehicle->Vehicle()->speed * 3.6));
+    EXPECT_EQ(grid->item(r, OL_POSITION)->text().toStdString(),
+              Format("%.1f", vehicle->Position()));
+  }
+  for (int c = 0; c < OBJECT_LIST_COLUMNS; ++c)
+    EXPECT_GE(grid->columnWidth(c),
+              grid->fontMetrics().horizontalAdvance(grid->horizontalHeaderItem(c)->text()))
+        << c;
   EXPECT_EQ(list->StatusText().toStdString(),
             "Time 100 s, " + std::to_string(now.size()) + " objects used.");
   // Later steps do not change it.
@@ -231,6 +261,81 @@ TEST(FormMainViewsDovel, ListObjectsIsHiddenInDovelMode) {
   }
   SetProgramMode(KAVRO);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormMainViews, NewClosesTheDetectorGraphsAndResetsTheZoom) {
+  QPointer<TFormGraph> graph = form.Views().ItemDetectorGraphClick(0, "qk");
+  form.Views().ItemDetectorGraphClick(1, "ut");
+  ASSERT_EQ(form.Views().DetectorGraphEntries().size(), 2u);
+  form.RoadView()->SetZoomIndex(5);
+  form.ItemNewClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.Views().DetectorGraphEntries().empty());
+  EXPECT_TRUE(graph.isNull());
+  EXPECT_EQ(form.RoadView()->ZoomIndex(), 0);
+}
+
+TEST_F(FormMainViews, PrintUsesThePrinterSetUpBefore) {
+  std::vector<QPageLayout::Orientation> seen;
+  form.SetPrintDialogRunner([&](QPrinter& printer, bool setup) {
+    seen.push_back(printer.pageLayout().orientation());
+    if (setup) printer.setPageOrientation(QPageLayout::Portrait);
+    return setup;
+  });
+  form.ItemPrintClick();
+  form.findChild<QAction*>("ItemPrintSetup")->trigger();
+  form.ItemPrintClick();
+  EXPECT_EQ(seen, (std::vector<QPageLayout::Orientation>{
+                      QPageLayout::Landscape, QPageLayout::Landscape, QPageLayout::Portrait}));
+}
+
+TEST_F(FormMainViews, BatchStartHidesTheDiagrams) {
+  form.Views().ViewItem("ItemTrajectories")->trigger();
+  form.Views().ViewItem("ItemUContourGraph")->trigger();
+  form.Config().SetMaxTime(10);
+  ShowPage("ItemBatch");
+  form.Runs().BatchPage()->EditNumberOfRuns->setText("1");
+  form.Runs().BatchPage()->BitBtnStartClick();
+  EXPECT_FALSE(form.Views().Trajectories()->isVisible());
+  EXPECT_FALSE(form.Views().Contours()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormMainViews, RoadViewKeepsItsPlaceFromPageToPage) {
+  std::set<int> tops;
+  for (const char* page :
+       {"ItemPhysicalRoadLayout", "ItemDetectors", "ItemSettings", "ItemRun", "ItemODNames"}) {
+    ShowPage(page);
+    QApplication::processEvents();
+    tops.insert(form.RoadView()->mapTo(&form, QPoint(0, 0)).y());
+  }
+  EXPECT_EQ(tops.size(), 1u);
+}
+
+// The wheel zooms at the cursor with Ctrl, and the View menu fits the whole road again.
+TEST_F(FormMainViews, WheelZoomsAtTheCursorAndFitRoadShowsTheWholeRoad) {
+  TRoadImage* image = form.RoadView()->ImageRoad();
+  const QPoint at(image->width() / 3, 30);
+  const double before = PositionUnderPixel(form.RoadView()->Viewport(), at.x());
+  for (int i = 0; i < 6; ++i) {
+    QWheelEvent wheel(at, image->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image, &wheel);
+  }
+  EXPECT_EQ(form.RoadView()->ZoomIndex(), 6);
+  EXPECT_GT(form.RoadView()->ScrollPosition(), 0);
+  EXPECT_NEAR(PositionUnderPixel(form.RoadView()->Viewport(), at.x()), before,
+              form.Config().Length() / 500.0);
+  form.Views().ViewItem("ItemFitRoad")->trigger();
+  EXPECT_EQ(form.RoadView()->ZoomIndex(), 0);
+  EXPECT_EQ(form.RoadView()->ScrollPosition(), 0);
 }
 
 }  // namespace

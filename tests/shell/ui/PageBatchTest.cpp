@@ -19,6 +19,7 @@
 
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/DetectorValues.h"
 #include "shell/RunController.h"
 #include "shell/RunObserverFanOut.h"
@@ -67,7 +68,7 @@ class PageBatchInForm : public ::testing::Test {
     // Short runs: 240 s, detector outputs every 60 s.
     form.ItemSetModeClick(form.PageItem("ItemSettings"));
     form.Runs().SettingsPage()->EditStopAt->setText("240");
-    form.Runs().SettingsPage()->EditStopAtChange("240");
+    QTest::keyClick(form.Runs().SettingsPage()->EditStopAt, Qt::Key_Return);
     form.ItemSetModeClick(form.PageItem("ItemBatch"));
     page = form.Runs().BatchPage();
     page->Runner().SetClock([] { return std::string("12:00:00"); });
@@ -97,7 +98,11 @@ TEST_F(PageBatchInForm, ShowsItsControlsAndGrid) {
   EXPECT_EQ(page->ComboBoxStopSpeed->itemText(0), "any detector");
   EXPECT_EQ(page->ComboBoxReportFlowAt->count(), detectors);
   EXPECT_EQ(page->ComboBoxReportFlowAt->itemText(0), "detector 1");
-  EXPECT_EQ(page->ComboBoxUpToLane->currentText(), "12");
+  // The lane range offers the road's lanes, up to the last one.
+  const int lanes = form.Config().LanesUsed();
+  EXPECT_EQ(page->ComboBoxFromLane->count(), lanes);
+  EXPECT_EQ(page->ComboBoxUpToLane->count(), lanes);
+  EXPECT_EQ(page->ComboBoxUpToLane->currentText(), QString::number(lanes));
   // Seeds two apart from the configuration's seed.
   EXPECT_EQ(Cell(2, 1).toInt(), form.Config().Seed() + 4);
 }
@@ -111,6 +116,60 @@ TEST_F(PageBatchInForm, NumberOfRunsKeepsDigitsAndItsRange) {
   EXPECT_EQ(capture.OnlyText(), "The valid range is 1..10000");
   EXPECT_EQ(page->EditNumberOfRuns->text(), "10000");
   EXPECT_EQ(page->StringGridBatch->rowCount(), 10000);
+}
+
+TEST_F(PageBatchInForm, DropSpeedIsReadWholeAndDetectorsOffAskBeforeStarting) {
+  ReportCapture capture;
+  QLineEdit* drop = page->EditDropSpeedLimit;
+  drop->setFocus();
+  QTest::keyClick(drop, Qt::Key_A, Qt::ControlModifier);  // Ctrl+A selects the whole text
+  QTest::keyClicks(drop, "60x");
+  EXPECT_EQ(drop->text(), "60x");
+  EXPECT_TRUE(page->DropSpeedField->Refused());
+  QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
+  EXPECT_EQ(capture.OnlyText(),
+            "drops below: \"60x\" is not a number; allowed is a whole number from 1 to 300 km/h");
+  EXPECT_TRUE(Cell(0, 2).trimmed().isEmpty());  // not started
+  capture.Clear();
+
+  QTest::keyClick(drop, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(drop, "60");
+  form.Config().SetDetectorTimes(0, 60);
+  page->ShowValues();
+  EXPECT_TRUE(page->LabelDetectorsOff->isVisible());
+  std::vector<std::string> questions;
+  form.SetQuestionAsker([&questions](const Question& question) {
+    questions.push_back(question.Text);
+    return Answer::Cancel;
+  });
+  TypeRuns("1");
+  QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0],
+            "First detector output at 0: the detectors are off, so a batch cannot detect a "
+            "breakdown.\r\nStart the batch anyway?");
+  EXPECT_TRUE(Cell(0, 2).trimmed().isEmpty());  // Cancel: nothing ran
+  EXPECT_TRUE(capture.Empty());
+}
+
+TEST_F(PageBatchInForm, SettingsAreKeptPerConfigurationFileAcrossARestart) {
+  TypeRuns("7");
+  QTest::keyClick(page->EditNumberOfRuns, Qt::Key_Return);
+  page->ComboBoxUpToLane->setCurrentIndex(0);
+  emit page->ComboBoxUpToLane->activated(0);
+  // A new configuration has settings of its own: the defaults.
+  form.SetQuestionAsker([](const Question&) { return Answer::No; });
+  form.ItemNewClick();
+  form.ItemSetModeClick(form.PageItem("ItemBatch"));
+  EXPECT_EQ(page->EditNumberOfRuns->text(), "10");
+  // The program started again with the example finds the example's settings.
+  TFormMain again(StartupInfo{"/x/kavro", "/unused/", {kExample}});
+  again.show();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  again.ItemSetModeClick(again.PageItem("ItemBatch"));
+  EXPECT_EQ(again.Runs().BatchPage()->EditNumberOfRuns->text(), "7");
+  EXPECT_EQ(again.Runs().BatchPage()->StringGridBatch->rowCount(), 7);
+  EXPECT_EQ(again.Runs().BatchPage()->ComboBoxUpToLane->currentIndex(), 0);
 }
 
 TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {

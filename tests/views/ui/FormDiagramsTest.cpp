@@ -16,6 +16,8 @@
 
 #include "config/ConfigRW.h"
 #include "config/KDConfig.h"
+#include "roadview/RoadColors.h"
+#include "roadview/ui/QtColor.h"
 #include "shell/KernelSimulation.h"
 #include "shell/RunController.h"
 #include "support/ReportCapture.h"
@@ -123,7 +125,7 @@ TEST(FormTrajectories, OneLaneShownColoursByFollowStateWithLegend) {
     for (int x = 0; x < picture.width(); ++x) {
       QRgb p = picture.pixel(x, y);
       if (p == qRgb(255, 255, 0) || p == qRgb(255, 0, 0)) ++follow;
-      if (p == qRgb(128, 0, 0)) ++lane;  // lane 1's colour
+      if (p == ToQColor(LaneSeriesColor(0)).rgb()) ++lane;
     }
   EXPECT_GT(follow, 100);
   EXPECT_EQ(lane, 0);
@@ -243,6 +245,29 @@ TEST(FormContours, ReadOutAddsTheCellSpeed) {
   EXPECT_NE(text.find(", v = "), std::string::npos) << text;
   EXPECT_NE(text.find(" km/h"), std::string::npos) << text;
   Release(form->ImageFrame, Qt::LeftButton, at);
+}
+
+// The speed scale stands beside the plot and goes into the saved picture: lime at the top
+// (150 km/h), red at the time axis (0 km/h).
+TEST(FormContours, PictureHasItsSpeedScale) {
+  auto form = Shown<TFormContours>();
+  Tick(*form);
+  ASSERT_TRUE(form->ImageScale->isVisible());
+  const QImage picture = form->Picture();
+  const int frameWidth = form->FrameBitmap().width();
+  ASSERT_GT(picture.width(), frameWidth + 20);
+  auto barColumn = [&](RgbColor colour) {
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      rows += picture.pixel(frameWidth + 8, y) == ToQColor(colour).rgb();
+    return rows;
+  };
+  EXPECT_GE(barColumn(ContourColor(1)), 1);
+  EXPECT_GE(barColumn(ContourColor(0)), 1);
+  // The trajectory window has none.
+  auto trajectories = Shown<TFormTrajectories>();
+  EXPECT_FALSE(trajectories->ImageScale->isVisible());
+  EXPECT_EQ(trajectories->Picture().width(), trajectories->FrameBitmap().width());
 }
 
 TEST(FormContours, NoFrameWithoutADiagramType) {
