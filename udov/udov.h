@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "udov_params.h"
+
 #if defined(__GNUC__)
 #define UDOV_API __attribute__((visibility("default")))
 #else

@@ -22,8 +22,8 @@ const char* const ERROR_CAPTION = "Error in Kavro configuration file";
 // The configuration a reading starts from: the default one without any lane, so that the
 // file's lanes are the only ones.
 std::unique_ptr<KDConfig> EmptyRoadConfig() {
-  auto config = std::make_unique<KDConfig>();
-  for (int lane = 0; lane < MaxLane(); lane++)
+  auto config = std::make_unique<KDConfig>(KAVRO);
+  for (int lane = 0; lane < config->MaxLane(); lane++)
     config->SetPhysicalSectionProperty(0, lane, PP_LANETYPE, 0, false);
   return config;
 }
@@ -61,13 +61,8 @@ bool ReadKavroConfig(const std::string& fileName, std::istream& in, KDConfig& co
 
 ConfigReadResult LoadConfig(const std::string& name, std::istream& in,
                             std::unique_ptr<KDConfig>& loaded) {
-  ConfigReadResult result;
-  if (ProgramMode() != KAVRO) {
-    result.error = {name, 0, "", "DOVEL configuration files are read by the external model"};
-    return result;
-  }
   std::unique_ptr<KDConfig> config = EmptyRoadConfig();
-  result = ParseKavroConfig(name, in, *config);
+  ConfigReadResult result = ParseKavroConfig(name, in, *config);
   if (result.ok) loaded = std::move(config);
   return result;
 }
@@ -103,7 +98,7 @@ bool ReadConfig(const std::string& fileName, std::unique_ptr<KDConfig>& current)
 
 bool ReadConfig(const std::string& fileName, std::unique_ptr<KDConfig>& current,
                 std::string& text) {
-  if (ProgramMode() == DOVEL) {
+  if (current && current->Mode() == DOVEL) {
     std::string systemError;
     // The model reads the file itself; a file that cannot be opened is said so first.
     if (!ReadInputFile(fileName, text, systemError)) {
@@ -112,8 +107,10 @@ bool ReadConfig(const std::string& fileName, std::unique_ptr<KDConfig>& current,
           Format("Cannot open file \"%s\" for reading: %s", fileName.c_str(), systemError.c_str()));
       return false;
     }
-    std::unique_ptr<KDConfig> loaded = std::make_unique<KDConfig>();
-    if (!ReadDovelConfig(fileName, *loaded, &LastDovelReadMessage())) return false;
+    DovelModelLink* model = current->Model();
+    if (model == nullptr) return DovelConfigError(fileName, "no external model is loaded");
+    std::unique_ptr<KDConfig> loaded;
+    if (!LoadDovelConfig(fileName, *model, current.get(), loaded)) return false;
     current = std::move(loaded);
     return true;
   }
@@ -146,9 +143,9 @@ bool WriteKavroConfig(KDConfig& config, const std::string& fileName, std::string
 }
 
 bool WriteConfig(KDConfig& config, const std::string& fileName, std::string* systemError) {
-  if (ProgramMode() != KAVRO) {
+  if (config.Mode() != KAVRO) {
     // The external model writes the file from its own copy, which forwarding keeps equal.
-    DovelModelLink* link = CurrentDovelModelLink();
+    DovelModelLink* link = config.Model();
     if (link != nullptr && link->WriteConfig(fileName) == 0) return true;
     if (systemError != nullptr)
       *systemError =

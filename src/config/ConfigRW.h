@@ -32,8 +32,8 @@ ConfigReadResult ParseKavroConfig(const std::string& fileName, std::istream& in,
 /// As ParseKavroConfig, showing the warnings and the error (ConfigError).
 bool ReadKavroConfig(const std::string& fileName, std::istream& in, KDConfig& config);
 
-/// Builds a new configuration from a file, a stream or a text (paste). On success `loaded`
-/// holds it; nothing is shown.
+/// Builds a new KAVRO configuration from a .kav file, a stream or a text (paste). On success
+/// `loaded` holds it; nothing is shown.
 ConfigReadResult LoadConfig(const std::string& fileName, std::unique_ptr<KDConfig>& loaded);
 ConfigReadResult LoadConfig(const std::string& name, std::istream& in,
                             std::unique_ptr<KDConfig>& loaded);
@@ -44,8 +44,10 @@ ConfigReadResult LoadConfigText(const std::string& name, const std::string& text
 ConfigReadResult LoadConfig(const std::string& fileName, std::unique_ptr<KDConfig>& loaded,
                             std::string& text);
 
-/// Opens a configuration file: on success the new configuration replaces `current` (the old
-/// one is destroyed); on failure the problem is shown and `current` stays as it was.
+/// Opens a configuration file in the mode of `current`: on success the new configuration
+/// replaces `current` (the old one is destroyed); on failure the problem is shown and `current`
+/// stays as it was. A DOVEL configuration is read by the model attached to `current`, which
+/// keeps mirroring `current` after a refusal; the new one comes without a model attached.
 bool ReadConfig(const std::string& fileName, std::unique_ptr<KDConfig>& current);
 /// As ReadConfig; `text` receives the file's bytes as they were read, so that copies of the
 /// configuration (parallel batch runs) are made from the same text.
@@ -69,5 +71,6 @@ std::string KavroConfigText(KDConfig& config, const std::string& dateLine);
 bool WriteKavroConfig(KDConfig& config, const std::string& fileName,
                       std::string* systemError = nullptr);
 
-/// Saves in the format of the program mode.
+/// Saves in the format of the configuration's mode; in DOVEL mode the model attached to it
+/// writes the file.
 bool WriteConfig(KDConfig& config, const std::string& fileName, std::string* systemError = nullptr);

@@ -108,6 +108,8 @@ bool ConfigReader::HandleKey(FileKey key, const SplitLine& line, ValueScanner& v
       return HandleLaneChange(line);
     case FileKey::TrafficLight:
       return HandleTrafficLight(line, values);
+    case FileKey::LaneDetector:
+      return HandleLaneDetector(line, values);
     case FileKey::DetectorPositions:
       return HandleDetectorPositions(line);
     case FileKey::DetectorTimes:
@@ -144,6 +146,28 @@ bool ConfigReader::HandleKey(FileKey key, const SplitLine& line, ValueScanner& v
 
 // ---- Blocks ------------------------------------------------------------------------------
 
+// The lane scan orders origins and destinations from downstream, but an edited road keeps the
+// order in which they appeared: the file's ranks are that order, and saving the road unchanged
+// must write the same file. Each file rank, from the last, takes its record's place.
+void ConfigReader::KeepFileRanks(bool isSource) {
+  int* fileRanks = isSource ? sourceRank_ : sinkRank_;
+  const int count = isSource ? config_.SourceCount() : config_.SinkCount();
+  for (int f = count - 1; f >= 0; f--) {
+    const int r = fileRanks[f];
+    if (r == f || r < 0) continue;
+    if (isSource)
+      config_.MoveSourceToRank(f, config_.SourceSection(r), config_.SourceFromLane(r),
+                               config_.SourceToLane(r));
+    else
+      config_.MoveSinkToRank(f, config_.SinkSection(r), config_.SinkFromLane(r),
+                             config_.SinkToLane(r));
+    // The record that stood at f now stands at r.
+    for (int g = 0; g < f; g++)
+      if (fileRanks[g] == f) fileRanks[g] = r;
+    fileRanks[f] = f;
+  }
+}
+
 bool ConfigReader::FinishBlock(FileKey key) {
   switch (key) {
     case FileKey::Sections:
@@ -160,6 +184,7 @@ bool ConfigReader::FinishBlock(FileKey key) {
         if (!(isSource ? originNamed_[r] : destinationNamed_[r]))
           return Fail(isSource ? "Sources not completely defined" : "Sinks not completely defined");
       }
+      KeepFileRanks(isSource);
       break;
     }
     case FileKey::Flow:

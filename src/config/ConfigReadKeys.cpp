@@ -201,6 +201,20 @@ bool ConfigReader::HandleLaneChange(const SplitLine& line) {
   return true;
 }
 
+bool ConfigReader::HandleLaneDetector(const SplitLine& line, ValueScanner& values) {
+  if (!line.hasI1 || line.hasI2 || line.i1 != laneDetectorsRead_)
+    return Fail("Lane detectors must be defined by rank order");
+  std::string controller;
+  int position = 0, length = 0, lane = 0, number = 0;
+  bool read = values.Word(controller) && values.IntWord(position) && values.IntWord(length) &&
+              values.IntWord(lane) && values.IntWord(number);
+  if (!read || controller == "|" || !config_.LaneDetectorValid(controller, position, length, lane))
+    return Fail("Bad lane detector definition");
+  config_.AddLaneDetector(controller, position, length, lane, number);
+  laneDetectorsRead_++;
+  return true;
+}
+
 bool ConfigReader::HandleTrafficLight(const SplitLine& line, ValueScanner& values) {
   if (!line.hasI1 || line.hasI2 || line.i1 != trafficLightsRead_)
     return Fail("Traffic lights must be defined by rank order");

@@ -26,6 +26,8 @@ class ConfigReader {
   bool FinishBlock(FileKey key);
   bool FinishSections();
   bool FinishLanes();
+  /// The origins (destinations) take the ranks the file gave them.
+  void KeepFileRanks(bool isSource);
   void GiveTemporaryNames(FileKey key);
   bool FinishReading();
 
@@ -36,6 +38,7 @@ class ConfigReader {
   bool HandleSourceSink(const SplitLine& line, bool isSource);
   bool HandleLaneChange(const SplitLine& line);
   bool HandleTrafficLight(const SplitLine& line, ValueScanner& values);
+  bool HandleLaneDetector(const SplitLine& line, ValueScanner& values);
   bool HandleDetectorPositions(const SplitLine& line);
   bool HandleDetectorTimes(const SplitLine& line, ValueScanner& values);
   bool HandleVehicleTypes(const SplitLine& line, ValueScanner& values);
@@ -78,6 +81,7 @@ class ConfigReader {
   bool generalRead_[3] = {};
   bool specificRead_[15][MAXVEHICLETYPE] = {};
   int trafficLightsRead_ = 0;
+  int laneDetectorsRead_ = 0;
   int vehicleTypes_ = 0;  // 0 = none read yet
   int seed_ = -1;         // -1 = none read yet
   float timeStep_ = 0;    // 0 = none read yet

@@ -120,6 +120,14 @@ void WriteFurniture(KDConfig& c, std::string& out) {
                   c.TrafficLightGreenTime(n), c.TrafficLightYellowTime(n),
                   c.TrafficLightStartOffset(n));
   }
+  // Written only when there are lane detectors, so that a file without them keeps its form.
+  if (c.LaneDetectorCount() > 0)
+    out += Format("\n#%ss (lane detector rank: controller, position, length, lane, number)",
+                  K(FileKey::LaneDetector));
+  for (int n = 0; n < c.LaneDetectorCount(); n++)
+    out += Format("\n%s %2d: %s %d %d %d %d", K(FileKey::LaneDetector), n,
+                  c.LaneDetectorController(n).c_str(), c.LaneDetectorPosition(n),
+                  c.LaneDetectorLength(n), c.LaneDetectorLane(n), c.LaneDetectorNumber(n));
   int first = c.DetectorTime(0);
   int interval = c.DetectorInterval();
   out += Format("\n#traffic detector times (%s: first sample time, interval)\n%s: %d %d\n#%s\n%s:",

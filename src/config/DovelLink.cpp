@@ -1,9 +1,8 @@
 #include "config/DovelLink.h"
 
-namespace {
+#include "udov/udov.h"
 
-DovelModelLink* link = nullptr;
-bool sendToDovel = false;
+namespace {
 
 std::string& DefaultFile() {
   static std::string name = "New.dov";
@@ -16,31 +15,19 @@ struct DetailRow {
   bool perLane;
 };
 constexpr DetailRow kDetails[DOVEL_SURFACE_DETAILS] = {
-    {"Lane width", 9, true},
-    {"Bottom factor", 17, false},
-    {"Cross point factor", 18, false},
-    {"Wind angle", 19, false},
-    {"Wind speed", 20, false},
-    {"Slope", 22, false},
-    {"ICC reference speed", 26, false},
-    {"ICC headway tau", 27, false},
-    {"Pre warning distance", 28, false},
+    {"Lane width", UDOV_LINK_LANE_WIDTH, true},
+    {"Bottom factor", UDOV_LINK_BOTTOM_FACTOR, false},
+    {"Cross point factor", UDOV_LINK_CROSS_POINT_FACTOR, false},
+    {"Wind angle", UDOV_LINK_WIND_ANGLE, false},
+    {"Wind speed", UDOV_LINK_WIND_SPEED, false},
+    {"Slope", UDOV_LINK_SLOPE, false},
+    {"ICC reference speed", UDOV_LINK_ICC_REFERENCE_SPEED, false},
+    {"ICC headway tau", UDOV_LINK_ICC_HEADWAY_TAU, false},
+    {"Pre warning distance", UDOV_LINK_PRE_WARNING_DISTANCE, false},
 };
 
 }  // namespace
 
-DovelModelLink* SetDovelModelLink(DovelModelLink* newLink) {
-  DovelModelLink* old = link;
-  link = newLink;
-  return old;
-}
-DovelModelLink* CurrentDovelModelLink() { return link; }
-void SetSendToDovel(bool send) { sendToDovel = send; }
-bool SendToDovel() { return sendToDovel; }
-std::string& LastDovelReadMessage() {
-  static std::string message;
-  return message;
-}
 void SetDovelDefaultFile(const std::string& fileName) { DefaultFile() = fileName; }
 const std::string& DovelDefaultFile() { return DefaultFile(); }
 

@@ -5,9 +5,10 @@
 #include "config/VDCTypes.h"
 
 // The link between the configuration and the external vehicle model (DOVEL mode). The model
-// keeps its own copy of the configuration; the current configuration forwards every change to
-// it through this link. The external model layer installs the link at start-up; without one
-// nothing is forwarded and DOVEL files cannot be read or written.
+// keeps its own copy of the configuration. The external model layer makes the link; the
+// document attaches it to its current configuration (KDConfig::AttachModel), which forwards
+// every change through it, and reads and writes DOVEL files through it. A configuration
+// without a link forwards nothing.
 class DovelModelLink {
  public:
   virtual ~DovelModelLink() = default;
@@ -25,6 +26,8 @@ class DovelModelLink {
   virtual bool Range(int cls, int id, float& minimum, float& maximum) = 0;
   /// The model reads its configuration file; false when it refused it.
   virtual bool ReadConfig(const std::string& fileName) = 0;
+  /// What the model reported while it read its last file (its reason for refusing it).
+  virtual std::string ReadMessage() { return ""; }
   /// The model writes its configuration file; the model's result, 0 = written.
   virtual int WriteConfig(const std::string& fileName) = 0;
   /// While quiet, the model's own messages are not shown (a default file is being read).
@@ -32,18 +35,6 @@ class DovelModelLink {
   /// Logs a line of the model call log (when it is on).
   virtual void Log(const std::string&) {}
 };
-
-/// Installs the link (none = nothing forwarded); returns the previous one.
-DovelModelLink* SetDovelModelLink(DovelModelLink* link);
-DovelModelLink* CurrentDovelModelLink();
-
-/// While set, every configuration forwards its changes, not only the current one (a copy
-/// that becomes current is being made).
-void SetSendToDovel(bool send);
-bool SendToDovel();
-
-/// What the model reported while it read its last file (its reason for refusing it).
-std::string& LastDovelReadMessage();
 
 /// The model file New reads in DOVEL mode ("New.dov" in the program's folder).
 void SetDovelDefaultFile(const std::string& fileName);

@@ -23,8 +23,9 @@ void SetTypeOf(PhysSection& sec, int lane, int laneType) {
 
 // ---- Lifetime and change stamp ---------------------------------------------------------
 
-KDConfig::KDConfig() {
+KDConfig::KDConfig(int mode) {
   magicNumber_ = KDCONFIG_MAGIC;
+  mode_ = mode == DOVEL ? DOVEL : KAVRO;
   sections_.resize(1);
   PhysSection& sec = sections_[0];
   sec.value[0][PP_DISTANCE] = kDefaultLength;
@@ -33,14 +34,14 @@ KDConfig::KDConfig() {
   SetTypeOf(sec, 0, LANETYPE_CHANGERIGHT);
   SetTypeOf(sec, 1, LANETYPE_ANYCHANGE);
   SetTypeOf(sec, 2, LANETYPE_CHANGELEFT);
-  const float speedLimit =
-      ProgramMode() == DOVEL ? DEFAULT_DOVEL_SPEEDLIMIT : DEFAULT_KAVRO_SPEEDLIMIT;
+  const float speedLimit = mode_ == DOVEL ? DEFAULT_DOVEL_SPEEDLIMIT : DEFAULT_KAVRO_SPEEDLIMIT;
   for (int lane = 0; lane < MaxLane(); ++lane) {
     sec.value[lane][PP_SPEEDSUPPRESSION] = 1.0f;
     sec.value[lane][PP_NOOVERTAKINGTRUCKS] = 0.0f;
     sec.value[lane][PP_SPEEDLIMIT] = speedLimit;
     sec.value[lane][PP_SLOPE] = 0.0f;
   }
+  RecountRoadLists();
   InitDemand();
   InitFurniture();
   InitParameters();
@@ -80,7 +81,7 @@ bool KDConfig::InsertBoundaryValid(int distance) const {
 }
 
 std::string KDConfig::InsertBoundaryRefusal(int distance) const {
-  const int sectionLimit = ProgramMode() == DOVEL ? kMaxDovelSections : MAXSECTIONS;
+  const int sectionLimit = mode_ == DOVEL ? kMaxDovelSections : MAXSECTIONS;
   if (distance <= 0 || distance >= Length())
     return Format("No boundary can be put at %dm: the road runs from 0 to %dm", distance, Length());
   if (Boundaries() + 1 >= sectionLimit)
@@ -91,7 +92,7 @@ std::string KDConfig::InsertBoundaryRefusal(int distance) const {
     if (end == distance) return Format("There is a boundary at %dm already", distance);
     if (end < distance) break;
   }
-  if (ProgramMode() == DOVEL) return "";
+  if (mode_ == DOVEL) return "";
   // Both parts keep the section's lanes; a teleport survives in one of them only.
   LaneTypeGrid road = LaneTypes(0, Boundaries());
   road.InsertSection(r);
@@ -110,7 +111,7 @@ bool KDConfig::DeleteBoundaryValid(int section) const {
 std::string KDConfig::DeleteBoundaryRefusal(int section) const {
   if (Boundaries() <= 0) return "The road has only one section";
   if (section < 0 || section > Boundaries()) return Format("There is no section %d", section + 1);
-  if (ProgramMode() == DOVEL) return "";
+  if (mode_ == DOVEL) return "";
   LaneTypeGrid road = LaneTypes(0, Boundaries());
   road.EraseSection(section);
   return CountRoadLists(road, 0, road.Boundaries()).LimitText();
@@ -118,7 +119,7 @@ std::string KDConfig::DeleteBoundaryRefusal(int section) const {
 
 void KDConfig::InsertBoundary(int distance) {
   if (distance <= 0 || distance >= Length() ||
-      Boundaries() + 1 >= (ProgramMode() == DOVEL ? kMaxDovelSections : MAXSECTIONS)) {
+      Boundaries() + 1 >= (mode_ == DOVEL ? kMaxDovelSections : MAXSECTIONS)) {
     ProgramError(Format("KDConfig::InsertBoundary: bad Distance: %d", distance));
     return;
   }
@@ -149,8 +150,8 @@ void KDConfig::InsertBoundary(int distance) {
   }
   lastChangedSection_ = r;
   boundariesAtLastChange_ = Boundaries() - 1;
-  roadListCountKnown_ = false;
   sections_[r].value[0][PP_DISTANCE] = static_cast<float>(distance);
+  RecountRoadLists();
   // A teleport entrance lies at a section's upstream end and an exit at its downstream end,
   // so only the part that keeps that end keeps the teleport. The bit is tested rather than
   // the whole type: the neighbour rules may have added "no change" bits to a teleport lane.
@@ -160,7 +161,7 @@ void KDConfig::InsertBoundary(int distance) {
   }
   listsDirty_ = true;
   TeleportSectionsInserted(r);
-  if (ProgramMode() == DOVEL) SendSectionsToModel();
+  if (mode_ == DOVEL) SendSectionsToModel();
   Touch();
 }
 
@@ -176,19 +177,19 @@ void KDConfig::DeleteBoundary(int section) {
                section, Boundaries()));
     return;
   }
-  roadListCountKnown_ = false;
   lastChangedSection_ = section + 1;
   boundariesAtLastChange_ = Boundaries();
   sections_.erase(sections_.begin() + section);
+  RecountRoadLists();
   PurgeBeyondLength();
   listsDirty_ = true;
   TeleportSectionsDeleted(section);
-  if (ProgramMode() == DOVEL) SendSectionsToModel();
+  if (mode_ == DOVEL) SendSectionsToModel();
   Touch();
 }
 
 void KDConfig::SetSectionEnds(const std::vector<int>& ends) {
-  const int sectionLimit = ProgramMode() == DOVEL ? kMaxDovelSections : MAXSECTIONS;
+  const int sectionLimit = mode_ == DOVEL ? kMaxDovelSections : MAXSECTIONS;
   bool valid = Boundaries() == 0 && !ends.empty() &&
                ends.size() <= static_cast<size_t>(sectionLimit) && ends.front() > 0;
   for (size_t i = 1; valid && i < ends.size(); ++i) valid = ends[i] > ends[i - 1];
@@ -218,9 +219,9 @@ void KDConfig::SetSectionEnds(const std::vector<int>& ends) {
   sections_.swap(parts);
   lastChangedSection_ = -1;
   boundariesAtLastChange_ = 0;
-  roadListCountKnown_ = false;
+  RecountRoadLists();
   listsDirty_ = true;
-  if (ProgramMode() == DOVEL) SendSectionsToModel();
+  if (mode_ == DOVEL) SendSectionsToModel();
   Touch();
 }
 
@@ -279,7 +280,7 @@ void KDConfig::SetSectionLength(int section, int length) {
     MoveAreasForSectionLength(end, delta);
     MoveTrafficLightsForSectionLength(end, delta);
   }
-  if (ProgramMode() == DOVEL && !SendSectionsToModel(section, 0, PP_DISTANCE)) return;
+  if (mode_ == DOVEL && !SendSectionsToModel(section, 0, PP_DISTANCE)) return;
   PurgeBeyondLength();
   Touch();
 }

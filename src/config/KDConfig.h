@@ -37,6 +37,7 @@ constexpr int MAXDETECTORS = 10000;
 
 // A teleport entrance or exit: a group of adjacent lanes of one section. An entrance and an
 // exit are linked when their counterparts are equal; -1 = not linked. Unused: section -1.
+class DovelModelLink;
 class SourceSink;
 struct BHVSection;
 struct SurfaceDetailInfo;
@@ -56,7 +57,9 @@ struct TeleportRecord {
 
 class KDConfig {
  public:
-  KDConfig();
+  /// A default configuration under the rules of program mode `mode` (KAVRO or DOVEL); the mode
+  /// stays with the configuration and its copies.
+  explicit KDConfig(int mode = KAVRO);
   ~KDConfig();
   KDConfig(const KDConfig&) = delete;
   KDConfig& operator=(const KDConfig&) = delete;
@@ -66,6 +69,10 @@ class KDConfig {
   std::uint32_t MagicNumber() const { return magicNumber_; }
   /// The value of the program-wide change counter after this configuration's last change.
   int ChangeStamp() const { return changeStamp_; }
+  /// KAVRO or DOVEL: the rules this configuration follows.
+  int Mode() const { return mode_; }
+  /// The lane count of the mode: MAX_KAVROLANE or MAX_DOVELLANE.
+  int MaxLane() const { return mode_ == DOVEL ? MAX_DOVELLANE : MAX_KAVROLANE; }
 
   /// Road length [m]: the downstream end of section 0.
   int Length() const;
@@ -127,7 +134,7 @@ class KDConfig {
   std::string LaneTypeRefusal(int section, int lane, float laneType, bool noAdjust = false) const;
   /// The origins, destinations, teleport entrances and exits the lane types give, counted
   /// without building the lists: a road being read may give more than the lists hold.
-  RoadListCounts RoadListCount() const;
+  RoadListCounts RoadListCount() const { return roadListCount_; }
   /// Whether traffic can pass the begin or end (`whence`) of the lane.
   bool LaneConnects(int section, int lane, int whence) const;
   /// Paved and without merge bits.
@@ -217,14 +224,6 @@ class KDConfig {
   void SortLaneChangeAreas(int sink);
 
   // ---- Detectors, traffic lights, lane detectors, teleports, closed lane ---------------
-  // Traffic light states: idle is set on every change and at run set-up; the kernel sets
-  // red, green or yellow during a run.
-  static constexpr int TRAFFICLIGHT_IDLE = 200;
-  static constexpr int TRAFFICLIGHT_RED = 201;
-  static constexpr int TRAFFICLIGHT_GREEN = 202;
-  static constexpr int TRAFFICLIGHT_YELLOW = 203;
-  static constexpr int LANEDETECTOR_FREE = 300;
-  static constexpr int LANEDETECTOR_OCCUPIED = 301;
   // Longest controller name of a traffic light or lane detector [characters].
   static constexpr int MAXCONTROLLERNAME = 200;
 
@@ -280,14 +279,10 @@ class KDConfig {
   int TrafficLightPosition(int n) const;
   int TrafficLightLane(int n) const;
   int TrafficLightNumber(int n) const;
-  int TrafficLightState(int n) const;
   int TrafficLightCycleTime(int n) const;
   int TrafficLightGreenTime(int n) const;
   int TrafficLightYellowTime(int n) const;
   int TrafficLightStartOffset(int n) const;
-  /// Called by the kernel during a run and by the run control at its start: the state is
-  /// shown on the road, it is no change of the configuration.
-  void SetTrafficLightState(int n, int state) const;
 
   // Lane detectors, the inputs of traffic light controllers; a detector covers
   // position - length .. position [m] of its lane.
@@ -296,14 +291,20 @@ class KDConfig {
   bool LaneDetectorValid(const std::string& controller, int position, int length, int lane) const;
   void AddLaneDetector(const std::string& controller, int position, int length, int lane,
                        int number);
+  /// Why a lane detector placed on a page cannot have these values, in words; "" when it can:
+  /// what AddLaneDetector takes, a controller name of one word (the file's form), and a lane
+  /// paved over the detector's whole length.
+  std::string LaneDetectorRefusal(const std::string& controller, int position, int length,
+                                  int lane) const;
+  /// Changes lane detector n; the values must be LaneDetectorValid.
+  void ModifyLaneDetector(int n, const std::string& controller, int position, int length, int lane,
+                          int number);
+  void DeleteLaneDetector(int n);
   std::string LaneDetectorController(int n) const;
   int LaneDetectorPosition(int n) const;
   int LaneDetectorLength(int n) const;
   int LaneDetectorLane(int n) const;
   int LaneDetectorNumber(int n) const;
-  int LaneDetectorState(int n) const;
-  /// Called by the kernel during a run: no change of the configuration.
-  void SetLaneDetectorState(int n, int state) const;
 
   // Teleport entrances (entrance true) and exits, ranked from upstream to downstream and
   // within a section from left to right. The lists follow the lane types; asking for them
@@ -324,10 +325,10 @@ class KDConfig {
                          int t3);
 
   // ---- Copies and clipboard text of road pieces ----------------------------------------
-  /// An independent copy: nothing is shared with this configuration, and the copy has a
-  /// change stamp of its own. With `sendToModel` in DOVEL mode the copy also becomes the
-  /// external model's configuration. None when memory ran out (reported).
-  std::unique_ptr<KDConfig> Duplicate(bool sendToModel) const;
+  /// An independent copy in the same mode: nothing is shared with this configuration, no model
+  /// is attached to it, and it has a change stamp of its own. None when memory ran out
+  /// (reported).
+  std::unique_ptr<KDConfig> Duplicate() const;
   /// The memory this configuration holds [bytes], its own object included.
   std::size_t MemoryBytes() const;
   /// The clipboard text of lanes fromLane .. toLane of sections fromSection (upstream) down
@@ -380,10 +381,13 @@ class KDConfig {
   void SetMaxTime(int t);
 
   // ---- External model (DOVEL mode) ----------------------------------------------------
-  /// The current configuration is mirrored in the external model: its changes are forwarded.
-  void SetMirrored(bool mirrored) { mirrored_ = mirrored; }
-  bool Mirrored() const { return mirrored_; }
-  /// Sends the whole configuration to the external model (a copy became the current one).
+  /// Attaches the external model that mirrors this configuration (DOVEL mode): every later
+  /// change is forwarded to it. None detaches it. The document attaches its current
+  /// configuration only, so a configuration being read, copied or refused never reaches the
+  /// model. Not owned.
+  void AttachModel(DovelModelLink* model) { model_ = model; }
+  DovelModelLink* Model() const { return model_; }
+  /// Sends the whole configuration to the attached model (it became the current one).
   void PushAllToModel();
   /// Traffic generation of the external model: injection file or fixed flow [veh/h].
   bool UseInjectionFile() const { return useInjectionFile_; }
@@ -434,7 +438,6 @@ class KDConfig {
   // Takes every member of `from` (KDConfigCopy.cpp): a member added to this class must be
   // copied there too.
   void CopyFrom(const KDConfig& from);
-  void SendWholeConfigurationToModel();
   void PasteArea(const std::string& text, int section, int lane);
 
   // ---- Road layout (private) -----------------------------------------------------------
@@ -465,8 +468,10 @@ class KDConfig {
   // The lane type of the lane to the left; 0 for lane 0.
   int LeftLaneType(int section, int lane) const;
   bool IsLaneInRange(int section, int lane) const;
+  void RecountRoadLists();
 
   std::uint32_t magicNumber_ = 0;
+  int mode_ = KAVRO;
   int changeStamp_ = 0;
   // Section s ends at value[0][PP_DISTANCE] [m]; the distances strictly decrease with s.
   std::vector<PhysSection> sections_;
@@ -476,10 +481,9 @@ class KDConfig {
   int boundariesAtLastChange_ = 0;
   // Origins, destinations and teleports must be rebuilt from the lane types.
   bool listsDirty_ = true;
-  // RoadListCount of the road as it is, when known: lane type changes update it, section
-  // changes forget it.
-  mutable RoadListCounts roadListCount_;
-  mutable bool roadListCountKnown_ = false;
+  // RoadListCount of the road as it is: lane type changes add their change, section
+  // changes count the road anew (RecountRoadLists).
+  RoadListCounts roadListCount_;
 
   // ---- Origins, destinations and demand (private) --------------------------------------
   friend class SourceSink;
@@ -520,7 +524,6 @@ class KDConfig {
     int position = 0;        // [m]
     int lane = 0;
     int number = 0;  // the light's number for its controller
-    mutable int state = TRAFFICLIGHT_IDLE;
     int cycle = 0;   // [s]
     int green = 0;   // [s]
     int yellow = 0;  // [s]
@@ -532,7 +535,6 @@ class KDConfig {
     int length = 0;    // [m]
     int lane = 0;
     int number = 0;
-    mutable int state = LANEDETECTOR_FREE;
   };
 
   // Reports the standard range text of a traffic light or lane detector accessor and
@@ -568,11 +570,11 @@ class KDConfig {
   float* DovelSlot(int kind, int type, int param);
   const float* DovelSlot(int kind, int type, int param) const;
 
-  // External model mirror: forwarding only for the current configuration (or SendToDovel).
-  bool Forwarding() const;
+  // Changes go to the external model while one is attached (DOVEL mode only).
+  bool Forwarding() const { return mode_ == DOVEL && model_ != nullptr; }
   bool SendLaneTypes(int section);
   bool SendSurfaceDetail(int section, int lane, int detail);
-  bool mirrored_ = false;
+  DovelModelLink* model_ = nullptr;
   bool useInjectionFile_ = false;
   std::string injectionFileName_;
   float dovelFlow_ = 0;  // [veh/h]

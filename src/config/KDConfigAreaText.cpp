@@ -190,7 +190,7 @@ std::string KDConfig::AreaTextProblem(const std::string& text, int section, int 
   if (newLength > kMaxRoadLength)
     return Format("The road piece does not fit here: the road would be longer than %lld m",
                   kMaxRoadLength);
-  if (ProgramMode() == DOVEL && Boundaries() + static_cast<int>(sections.size()) > 19)
+  if (mode_ == DOVEL && Boundaries() + static_cast<int>(sections.size()) > 19)
     return "Cannot insert another boundary";
 
   // The rules of the lane types decide the rest: paste into a copy first, and refuse what
@@ -201,7 +201,7 @@ std::string KDConfig::AreaTextProblem(const std::string& text, int section, int 
     ThreadReportRedirect redirect([&refused](const Report& report) {
       if (refused.empty()) refused = report.text;
     });
-    std::unique_ptr<KDConfig> trial = Duplicate(false);
+    std::unique_ptr<KDConfig> trial = Duplicate();
     if (!trial) return "Out of memory";
     trial->PasteArea(text, section, lane);
     for (int s = 0; refused.empty() && s <= trial->Boundaries(); ++s)

@@ -39,27 +39,25 @@ std::unique_ptr<BHVSection> CopyAreaList(const BHVSection* from) {
 
 }  // namespace
 
-std::unique_ptr<KDConfig> KDConfig::Duplicate(bool sendToModel) const {
+std::unique_ptr<KDConfig> KDConfig::Duplicate() const {
   // The lists are a cache of the lane types: bring them up to date so the copy holds the
   // same origins and destinations in the same ranks.
   UpdateListsIfDirty();
   std::unique_ptr<KDConfig> copy;
   try {
-    copy = std::make_unique<KDConfig>();
+    copy = std::make_unique<KDConfig>(mode_);
     copy->CopyFrom(*this);
   } catch (const std::bad_alloc&) {
     FatalError("Out of memory");
     return nullptr;
   }
-  if (sendToModel && ProgramMode() == DOVEL) copy->SendWholeConfigurationToModel();
   return copy;
 }
 
 // Member by member: the copy holds the same values as the original without replaying the
 // editing operations, so nothing is normalised or rebuilt on the way and the original is not
-// touched. Every member of the configuration must be handled here; the spare lane properties,
-// the drawing's detector label areas and the run-time states of lights and lane detectors are
-// left at their defaults, and the copy takes a change stamp of its own.
+// touched. Every member of the configuration must be handled here; the spare lane properties
+// are left at their defaults, and the copy takes a change stamp of its own.
 void KDConfig::CopyFrom(const KDConfig& from) {
   // Road.
   sections_ = from.sections_;
@@ -72,6 +70,7 @@ void KDConfig::CopyFrom(const KDConfig& from) {
   lastChangedSection_ = from.lastChangedSection_;
   boundariesAtLastChange_ = from.boundariesAtLastChange_;
   listsDirty_ = from.listsDirty_;
+  roadListCount_ = from.roadListCount_;
 
   // Origins, destinations and demand.
   for (int rank = 0; rank < MAXSOURCE; ++rank) {
@@ -99,9 +98,7 @@ void KDConfig::CopyFrom(const KDConfig& from) {
   detectorFirstTime_ = from.detectorFirstTime_;
   detectorInterval_ = from.detectorInterval_;
   trafficLights_ = from.trafficLights_;
-  for (TrafficLight& light : trafficLights_) light.state = TRAFFICLIGHT_IDLE;
   laneDetectors_ = from.laneDetectors_;
-  for (LaneDetector& detector : laneDetectors_) detector.state = LANEDETECTOR_FREE;
   tempClosedArea_ = from.tempClosedArea_;
   for (int i = 0; i < MAXTELEPORT; ++i) {
     teleportin_[i] = from.teleportin_[i];
@@ -134,6 +131,12 @@ void KDConfig::CopyFrom(const KDConfig& from) {
   seed_ = from.seed_;
   timeStep_ = from.timeStep_;
   maxTime_ = from.maxTime_;
+
+  // The external model's traffic generation; the model itself is not copied: a copy is
+  // attached to none.
+  useInjectionFile_ = from.useInjectionFile_;
+  injectionFileName_ = from.injectionFileName_;
+  dovelFlow_ = from.dovelFlow_;
   Touch();
 }
 
@@ -151,11 +154,4 @@ std::size_t KDConfig::MemoryBytes() const {
       bytes += sizeof(BHVSection);
   }
   return bytes;
-}
-
-// The copy becomes the external model's configuration: every part the model keeps is sent.
-void KDConfig::SendWholeConfigurationToModel() {
-  SendSectionsToModel();
-  SendDetectorsToModel();
-  SendSeedToModel();
 }

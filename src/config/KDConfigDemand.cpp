@@ -215,7 +215,7 @@ void KDConfig::SetOVProbability(int origin, int vehicleType, float probability) 
   if (!sourcelist_[origin]->SetVDProbability(vehicleType, p)) return;
   // The external model receives each vehicle-driver frequency times origin 0's share of the
   // vehicle type, so a new share means every row again.
-  if (ProgramMode() == DOVEL && origin == 0)
+  if (mode_ == DOVEL && origin == 0)
     for (int v = 0; v < VDCTypeCount(VDC_DOVELVEHICLE); v++) SendVDRowToModel(v);
   Touch();
 }
@@ -274,7 +274,7 @@ float KDConfig::MaxSourceFlow(int origin) const {
 }
 
 int KDConfig::DemandVehicleTypeCount() const {
-  if (ProgramMode() == DOVEL) {
+  if (mode_ == DOVEL) {
     int count = VDCTypeCount(VDC_DOVELVEHICLE);
     return count < 0 ? 0 : (count > MAXVEHICLETYPE ? MAXVEHICLETYPE : count);
   }

@@ -43,7 +43,7 @@ bool LanesOverlap(const SourceSink& a, const SourceSink& b) {
 }  // namespace
 
 void KDConfig::UpdateLists() {
-  if (ProgramMode() == DOVEL) {
+  if (mode_ == DOVEL) {
     UpdateDovelLists();
     return;
   }

@@ -3,14 +3,19 @@
 // filled from the model's parameters. Links are the model's road pieces, counted from 1 at the
 // upstream end: the link of section s is Boundaries - s + 1. The model counts lanes from 1 at
 // the right: model lane m is external lane 6 - m.
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "config/DovelConfig.h"
 #include "config/DovelLink.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "udov/udov.h"
 
 namespace {
 
@@ -33,10 +38,6 @@ bool SendOrAdopt(DovelModelLink& link, int cls, int id, int index1, int index2, 
 
 }  // namespace
 
-bool KDConfig::Forwarding() const {
-  return ProgramMode() == DOVEL && CurrentDovelModelLink() && (mirrored_ || SendToDovel());
-}
-
 int KDConfig::DovelLaneCount(int section) const {
   for (int m = 0; m < MAX_DOVELLANE; ++m)
     if (IntPhysicalSectionProperty(section, m, PP_LANETYPE) != 0) return MAX_DOVELLANE - m;
@@ -44,13 +45,16 @@ int KDConfig::DovelLaneCount(int section) const {
 }
 
 bool KDConfig::SendLaneTypes(int section) {
-  DovelModelLink& link = *CurrentDovelModelLink();
+  DovelModelLink& link = *model_;
   const int linkNo = LinkOf(*this, section);
-  if (!link.SendValue(2, 4, linkNo, -1, DovelLaneCount(section))) return false;
+  if (!link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_LANES, linkNo, -1, DovelLaneCount(section)))
+    return false;
   for (int m = 0; m < MAX_DOVELLANE; ++m) {
     const int type = IntPhysicalSectionProperty(section, m, PP_LANETYPE);
     if ((type & kLaneBits) == 0) continue;
-    if (!link.SendValue(2, 10, linkNo, MAX_DOVELLANE - m, (type & LANE_ICC) ? 2 : 1)) return false;
+    if (!link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_LANE_TYPE, linkNo, MAX_DOVELLANE - m,
+                        (type & LANE_ICC) ? 2 : 1))
+      return false;
     // A lane that was not driven before has no width here yet: it takes the model's.
     if (!SendSurfaceDetail(section, m, 0)) return false;
   }
@@ -58,28 +62,30 @@ bool KDConfig::SendLaneTypes(int section) {
 }
 
 bool KDConfig::SendSurfaceDetail(int section, int lane, int detail) {
-  DovelModelLink& link = *CurrentDovelModelLink();
+  DovelModelLink& link = *model_;
   const int linkNo = LinkOf(*this, section);
   const int id = DovelSurfaceDetailId(detail);
   if (!DovelSurfaceDetailPerLane(detail))
-    return SendOrAdopt(link, 2, id, linkNo, -1, sections_[section].value[0][detail]);
+    return SendOrAdopt(link, UDOV_CLASS_LINK, id, linkNo, -1, sections_[section].value[0][detail]);
   // The lane width is kept per lane slot: the external lane plus the link's lane offset.
-  const int offset = static_cast<int>(link.RealValue(2, 8, linkNo, -1, -1));
-  return SendOrAdopt(link, 2, id, linkNo, MAX_DOVELLANE - lane + offset,
+  const int offset =
+      static_cast<int>(link.RealValue(UDOV_CLASS_LINK, UDOV_LINK_LANE_OFFSET, linkNo, -1, -1));
+  return SendOrAdopt(link, UDOV_CLASS_LINK, id, linkNo, MAX_DOVELLANE - lane + offset,
                      sections_[section].value[lane][detail]);
 }
 
 bool KDConfig::SendSectionsToModel(int section, int lane, int property) {
   if (!Forwarding()) return true;
-  DovelModelLink& link = *CurrentDovelModelLink();
+  DovelModelLink& link = *model_;
   if (section < 0) {
     // Every section again: the boundaries moved, so the links did.
-    if (!link.SendValue(2, 1, -1, -1, Boundaries() + 1)) return false;
+    if (!link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_COUNT, -1, -1, Boundaries() + 1)) return false;
     for (int s = 0; s <= Boundaries(); ++s) {
       const int linkNo = LinkOf(*this, s);
-      if (!link.SendValue(2, 2, linkNo, -1,
+      if (!link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_SPEED_LIMIT, linkNo, -1,
                           std::trunc(PhysicalSectionProperty(s, 0, PP_SPEEDLIMIT))) ||
-          !link.SendValue(2, 3, linkNo, -1, SectionLength(s)) || !SendLaneTypes(s))
+          !link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_LENGTH, linkNo, -1, SectionLength(s)) ||
+          !SendLaneTypes(s))
         return false;
       for (int d = 0; d < DOVEL_SURFACE_DETAILS; ++d) {
         if (!DovelSurfaceDetailPerLane(d)) {
@@ -96,10 +102,10 @@ bool KDConfig::SendSectionsToModel(int section, int lane, int property) {
   const int linkNo = LinkOf(*this, section);
   switch (property) {
     case PP_SPEEDLIMIT:
-      return link.SendValue(2, 2, linkNo, -1,
+      return link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_SPEED_LIMIT, linkNo, -1,
                             std::trunc(PhysicalSectionProperty(section, 0, PP_SPEEDLIMIT)));
     case PP_DISTANCE:
-      return link.SendValue(2, 3, linkNo, -1, SectionLength(section));
+      return link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_LENGTH, linkNo, -1, SectionLength(section));
     case PP_LANETYPE:
       return SendLaneTypes(section);
     default:
@@ -115,7 +121,8 @@ int KDConfig::GetSurfaceDetailInfo(int detail, SurfaceDetailInfo& info) {
     return DOVEL_SURFACE_DETAILS;
   }
   info = SurfaceDetailInfo();
-  AskModelParamInfo(2, DovelSurfaceDetailId(detail), info);  // nothing when the model is silent
+  AskModelParamInfo(UDOV_CLASS_LINK, DovelSurfaceDetailId(detail),
+                    info);  // nothing when the model is silent
   info.caption = DovelSurfaceDetailCaption(detail);
   info.perLane = DovelSurfaceDetailPerLane(detail);
   return DOVEL_SURFACE_DETAILS;
@@ -149,7 +156,7 @@ bool KDConfig::DovelDetectorAddress(int n, int& link, int& index, int& offset) c
 
 void KDConfig::SendDetectorsToModel() {
   if (!Forwarding()) return;
-  DovelModelLink& link = *CurrentDovelModelLink();
+  DovelModelLink& link = *model_;
   std::vector<int> counts(Boundaries() + 1, 0);
   for (int n = 0; n < DetectorCount(); ++n) {
     int linkNo = 0, index = 0, offset = 0;
@@ -160,16 +167,18 @@ void KDConfig::SendDetectorsToModel() {
     }
     if (index > 10) continue;  // the model keeps at most 10 per link
     counts[Boundaries() + 1 - linkNo] = index;
-    if (!link.SendValue(2, 23, linkNo, -1, index) || !link.SendValue(2, 24, linkNo, index, offset))
+    if (!link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_DETECTORS, linkNo, -1, index) ||
+        !link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_DETECTOR_OFFSET, linkNo, index, offset))
       return;
   }
   for (int s = 0; s <= Boundaries(); ++s)
-    if (!link.SendValue(2, 23, LinkOf(*this, s), -1, counts[s])) return;
+    if (!link.SendValue(UDOV_CLASS_LINK, UDOV_LINK_DETECTORS, LinkOf(*this, s), -1, counts[s]))
+      return;
 }
 
 void KDConfig::SendVDCValueToModel(int kind, int type, int param) {
   if (!Forwarding()) return;
-  DovelModelLink& link = *CurrentDovelModelLink();
+  DovelModelLink& link = *model_;
   int cls = 0, id = 0;
   if (!DovelParamAddress(kind, param, cls, id)) return;
   const bool typed = kind != VDC_DOVELGENERAL && kind != VDC_DOVELICC;
@@ -193,10 +202,12 @@ void KDConfig::SendVDCValueToModel(int kind, int type, int param) {
 
 void KDConfig::SendVDCTypesToModel(int kind) {
   if (!Forwarding()) return;
-  DovelModelLink& link = *CurrentDovelModelLink();
+  DovelModelLink& link = *model_;
   const bool vehicles = kind != VDC_DOVELDRIVER;
   const int count = VDCTypeCount(vehicles ? VDC_DOVELVEHICLE : VDC_DOVELDRIVER);
-  if (!link.SendValue(vehicles ? 3 : 4, 1, -1, -1, count)) return;
+  if (!link.SendValue(vehicles ? UDOV_CLASS_VEHICLE : UDOV_CLASS_DRIVER,
+                      vehicles ? UDOV_VEHICLE_COUNT : UDOV_DRIVER_COUNT, -1, -1, count))
+    return;
   for (int t = 0; t < count; ++t) {
     if (!vehicles) {
       for (int p = 0; p < VDCParamCount(VDC_DOVELDRIVER, t); ++p)
@@ -214,26 +225,31 @@ void KDConfig::SendVDCTypesToModel(int kind) {
 }
 
 void KDConfig::SendSeedToModel() {
-  if (Forwarding()) CurrentDovelModelLink()->SendValue(1, 1, -1, -1, static_cast<unsigned>(seed_));
+  if (Forwarding())
+    model_->SendValue(UDOV_CLASS_GENERAL, UDOV_GENERAL_SEED, -1, -1, static_cast<unsigned>(seed_));
 }
 
 void KDConfig::SendVDRowToModel(int v) {
   if (!Forwarding()) return;
-  DovelModelLink& link = *CurrentDovelModelLink();
+  DovelModelLink& link = *model_;
   const float share = OVProbability(0, v, false);
   for (int d = 0; d < VDCTypeCount(VDC_DOVELDRIVER); ++d)
-    if (!link.SendValue(5, 4, v + 1, d + 1, VDProbability(v, d) * share)) return;
+    if (!link.SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FREQUENCY, v + 1, d + 1,
+                        VDProbability(v, d) * share))
+      return;
 }
 
 void KDConfig::SetUseInjectionFile(bool use) {
   useInjectionFile_ = use;
-  if (Forwarding()) CurrentDovelModelLink()->SendValue(5, 1, -1, -1, use ? 1 : 0);
+  if (Forwarding())
+    model_->SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_USE_INJECTION_FILE, -1, -1,
+                      use ? 1 : 0);
   Touch();
 }
 
 void KDConfig::SetInjectionFileName(const std::string& name) {
   injectionFileName_ = name;
-  if (Forwarding()) CurrentDovelModelLink()->SendText(5, 2, name);
+  if (Forwarding()) model_->SendText(UDOV_CLASS_GENERATION, UDOV_GENERATION_INJECTION_FILE, name);
   Touch();
 }
 
@@ -243,15 +259,13 @@ void KDConfig::SetDovelFlow(float flow) {
     return;
   }
   dovelFlow_ = flow;
-  if (Forwarding()) CurrentDovelModelLink()->SendValue(5, 3, -1, -1, flow);
+  if (Forwarding()) model_->SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FLOW, -1, -1, flow);
   Touch();
 }
 
 void KDConfig::PushAllToModel() {
-  if (ProgramMode() != DOVEL || !CurrentDovelModelLink()) return;
-  const bool wasMirrored = mirrored_;
-  mirrored_ = true;
-  DovelModelLink& link = *CurrentDovelModelLink();
+  if (!Forwarding()) return;
+  DovelModelLink& link = *model_;
   SendSectionsToModel();
   SendSeedToModel();
   for (int p = 0; p < VDCParamCount(VDC_DOVELGENERAL); ++p)
@@ -259,10 +273,10 @@ void KDConfig::PushAllToModel() {
   for (int p = 0; p < VDCParamCount(VDC_DOVELICC); ++p) SendVDCValueToModel(VDC_DOVELICC, -1, p);
   SendVDCTypesToModel(VDC_DOVELDRIVER);
   SendVDCTypesToModel(VDC_DOVELVEHICLE);
-  link.SendValue(5, 1, -1, -1, useInjectionFile_ ? 1 : 0);
-  link.SendText(5, 2, injectionFileName_);
-  link.SendValue(5, 3, -1, -1, dovelFlow_);
-  mirrored_ = wasMirrored;
+  link.SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_USE_INJECTION_FILE, -1, -1,
+                 useInjectionFile_ ? 1 : 0);
+  link.SendText(UDOV_CLASS_GENERATION, UDOV_GENERATION_INJECTION_FILE, injectionFileName_);
+  link.SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FLOW, -1, -1, dovelFlow_);
 }
 
 // ---- Reading a .dov file ---------------------------------------------------------------
@@ -285,17 +299,16 @@ void MatchTypeCount(KDConfig& config, int kind, int wanted) {
 
 }  // namespace
 
-bool ReadDovelConfig(const std::string& fileName, KDConfig& config, std::string* modelMessage) {
-  DovelModelLink* link = CurrentDovelModelLink();
-  if (!link || !link->ReadConfig(fileName)) {
+bool ReadDovelConfig(const std::string& fileName, DovelModelLink& model, KDConfig& config) {
+  if (!model.ReadConfig(fileName)) {
     std::string message = "Dovel DLL error";
-    if (modelMessage && !modelMessage->empty()) message += "\r\n" + *modelMessage;
+    const std::string reason = model.ReadMessage();
+    if (!reason.empty()) message += "\r\n" + reason;
     return DovelConfigError(fileName, message);
   }
-  DovelModelLink& model = *link;
-  // Only the current configuration forwards; this one is being built.
-  config.SetMirrored(false);
-  const int links = static_cast<int>(model.RealValue(2, 1, -1, -1, -1));
+  // Only an attached configuration forwards; this one is being built.
+  config.AttachModel(nullptr);
+  const int links = static_cast<int>(model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_COUNT, -1, -1, -1));
   if (links < 1 || links > 19)
     return DovelConfigError(fileName, Format("bad number of links (%d)", links));
   while (config.Boundaries() > 0) config.DeleteBoundary(1);
@@ -305,7 +318,8 @@ bool ReadDovelConfig(const std::string& fileName, KDConfig& config, std::string*
   for (int q = 0; q < links; ++q) {
     const int linkNo = q + 1;
     const int s = links - 1 - q;
-    const int length = static_cast<int>(model.RealValue(2, 3, linkNo, -1, -1));
+    const int length =
+        static_cast<int>(model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_LENGTH, linkNo, -1, -1));
     if (length < 1)
       return DovelConfigError(fileName, Format("Link %d: bad length (%d)", linkNo, length));
     config.SetSectionLength(s, length);
@@ -313,13 +327,17 @@ bool ReadDovelConfig(const std::string& fileName, KDConfig& config, std::string*
   for (int q = 0; q < links; ++q) {
     const int linkNo = q + 1;
     const int s = links - 1 - q;
-    const int lanes = static_cast<int>(model.RealValue(2, 4, linkNo, -1, -1));
+    const int lanes =
+        static_cast<int>(model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_LANES, linkNo, -1, -1));
     if (lanes < 1 || lanes > MAX_DOVELLANE)
       return DovelConfigError(fileName, Format("Link %d: bad number of lanes (%d)", linkNo, lanes));
-    config.SetPhysicalSectionProperty(s, 0, PP_SPEEDLIMIT, model.RealValue(2, 2, linkNo, -1, -1));
+    config.SetPhysicalSectionProperty(
+        s, 0, PP_SPEEDLIMIT,
+        model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_SPEED_LIMIT, linkNo, -1, -1));
     // Lane types first: they decide which lanes exist.
     for (int lane = 1; lane <= lanes; ++lane) {
-      const int type = static_cast<int>(model.RealValue(2, 10, linkNo, lane, -1));
+      const int type =
+          static_cast<int>(model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_LANE_TYPE, linkNo, lane, -1));
       if (type != 1 && type != 2)
         return DovelConfigError(fileName,
                                 Format("Link %d, lane %d: bad type (%d)", linkNo, lane, type));
@@ -328,21 +346,26 @@ bool ReadDovelConfig(const std::string& fileName, KDConfig& config, std::string*
     }
     for (int m = MAX_DOVELLANE - lanes - 1; m >= 0; --m)
       config.SetPhysicalSectionProperty(s, m, PP_LANETYPE, 0);
-    const int offset = static_cast<int>(model.RealValue(2, 8, linkNo, -1, -1));
+    const int offset =
+        static_cast<int>(model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_LANE_OFFSET, linkNo, -1, -1));
     for (int d = DOVEL_SURFACE_DETAILS - 1; d >= 0; --d) {
       const int id = DovelSurfaceDetailId(d);
       if (!DovelSurfaceDetailPerLane(d)) {
-        config.SetPhysicalSectionProperty(s, 0, d, model.RealValue(2, id, linkNo, -1, -1));
+        config.SetPhysicalSectionProperty(s, 0, d,
+                                          model.RealValue(UDOV_CLASS_LINK, id, linkNo, -1, -1));
         continue;
       }
       for (int lane = 1; lane <= lanes; ++lane)
-        config.SetPhysicalSectionProperty(s, MAX_DOVELLANE - lane, d,
-                                          model.RealValue(2, id, linkNo, lane + offset, -1));
+        config.SetPhysicalSectionProperty(
+            s, MAX_DOVELLANE - lane, d,
+            model.RealValue(UDOV_CLASS_LINK, id, linkNo, lane + offset, -1));
     }
-    const int detectors = static_cast<int>(model.RealValue(2, 23, linkNo, -1, -1));
+    const int detectors =
+        static_cast<int>(model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_DETECTORS, linkNo, -1, -1));
     for (int k = detectors; k >= 1; --k) {
       // Within its link: at most the link's length from its downstream end.
-      const int offset = static_cast<int>(model.RealValue(2, 24, linkNo, k, -1));
+      const int offset = static_cast<int>(
+          model.RealValue(UDOV_CLASS_LINK, UDOV_LINK_DETECTOR_OFFSET, linkNo, k, -1));
       const int position = config.SectionPos(s, WHENCE_END) - offset;
       if (offset > config.SectionLength(s) || position <= 0 || position >= config.Length() ||
           !config.DetectorPositionValid(position))
@@ -351,8 +374,12 @@ bool ReadDovelConfig(const std::string& fileName, KDConfig& config, std::string*
     }
   }
   // Vehicle and driver types with their parameters.
-  MatchTypeCount(config, VDC_DOVELVEHICLE, static_cast<int>(model.RealValue(3, 1, -1, -1, -1)));
-  MatchTypeCount(config, VDC_DOVELDRIVER, static_cast<int>(model.RealValue(4, 1, -1, -1, -1)));
+  MatchTypeCount(
+      config, VDC_DOVELVEHICLE,
+      static_cast<int>(model.RealValue(UDOV_CLASS_VEHICLE, UDOV_VEHICLE_COUNT, -1, -1, -1)));
+  MatchTypeCount(
+      config, VDC_DOVELDRIVER,
+      static_cast<int>(model.RealValue(UDOV_CLASS_DRIVER, UDOV_DRIVER_COUNT, -1, -1, -1)));
   int cls = 0, id = 0;
   for (int v = 0; v < config.VDCTypeCount(VDC_DOVELVEHICLE); ++v) {
     for (int p = 0; p < config.VDCParamCount(VDC_DOVELVEHICLE, v); ++p) {
@@ -360,46 +387,113 @@ bool ReadDovelConfig(const std::string& fileName, KDConfig& config, std::string*
       config.SetVDCParam(VDC_DOVELVEHICLE, v, p, model.RealValue(cls, id, v + 1, -1, -1));
     }
     for (int p = 0; p < config.VDCParamCount(VDC_DOVELVEHICLESUB, v); ++p)
-      config.SetVDCParam(VDC_DOVELVEHICLESUB, v, p, model.RealValue(3, 5, v + 1, p + 1, -1));
+      config.SetVDCParam(
+          VDC_DOVELVEHICLESUB, v, p,
+          model.RealValue(UDOV_CLASS_VEHICLE, UDOV_VEHICLE_SPEED_CLASS_FACTOR, v + 1, p + 1, -1));
     for (int p = 0; p < DOVEL_VEHICLEDIST_PARAMS; ++p)
-      config.SetVDCParam(VDC_DOVELVEHICLEDIST, v, p, model.RealValue(3, 26, v + 1, p + 1, -1));
+      config.SetVDCParam(
+          VDC_DOVELVEHICLEDIST, v, p,
+          model.RealValue(UDOV_CLASS_VEHICLE, UDOV_VEHICLE_LANE_DISTRIBUTION, v + 1, p + 1, -1));
   }
   for (int d = 0; d < config.VDCTypeCount(VDC_DOVELDRIVER); ++d)
     for (int p = 0; p < config.VDCParamCount(VDC_DOVELDRIVER, d); ++p)
-      config.SetVDCParam(VDC_DOVELDRIVER, d, p, model.RealValue(4, p + 2, d + 1, -1, -1));
-  config.SetSeed(static_cast<int>(static_cast<unsigned>(model.RealValue(1, 1, -1, -1, -1))));
+      config.SetVDCParam(VDC_DOVELDRIVER, d, p,
+                         model.RealValue(UDOV_CLASS_DRIVER, UDOV_DRIVER_FIRST + p, d + 1, -1, -1));
+  config.SetSeed(static_cast<int>(
+      static_cast<unsigned>(model.RealValue(UDOV_CLASS_GENERAL, UDOV_GENERAL_SEED, -1, -1, -1))));
   for (int p = 0; p < config.VDCParamCount(VDC_DOVELGENERAL); ++p)
-    config.SetVDCParam(VDC_DOVELGENERAL, -1, p, model.RealValue(1, p + 2, -1, -1, -1));
+    config.SetVDCParam(VDC_DOVELGENERAL, -1, p,
+                       model.RealValue(UDOV_CLASS_GENERAL, UDOV_GENERAL_FIRST + p, -1, -1, -1));
   // The frequencies: per vehicle type a row over the driver types, and the type's share.
   const int drivers = config.VDCTypeCount(VDC_DOVELDRIVER);
   for (int v = 0; v < config.VDCTypeCount(VDC_DOVELVEHICLE); ++v) {
     std::vector<float> row(drivers);
     float total = 0;
-    for (int d = 0; d < drivers; ++d) total += row[d] = model.RealValue(5, 4, v + 1, d + 1, -1);
+    for (int d = 0; d < drivers; ++d)
+      total += row[d] =
+          model.RealValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FREQUENCY, v + 1, d + 1, -1);
     for (int d = 0; d < drivers; ++d)
       config.SetVDProbability(
           v, d,
           total > 0 ? std::clamp(row[d] / total, 0.0f, 1.0f) : 1.0f / static_cast<float>(drivers));
     if (v < MAXVEHICLETYPE) config.SetOVProbability(0, v, std::clamp(total, 0.0f, 1.0f));
   }
-  config.SetUseInjectionFile(model.RealValue(5, 1, -1, -1, -1) == 1);
-  config.SetInjectionFileName(model.TextValue(5, 2));
-  config.SetDovelFlow(std::clamp(model.RealValue(5, 3, -1, -1, -1), 0.0f, 10000.0f));
+  config.SetUseInjectionFile(
+      model.RealValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_USE_INJECTION_FILE, -1, -1, -1) == 1);
+  config.SetInjectionFileName(
+      model.TextValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_INJECTION_FILE));
+  config.SetDovelFlow(std::clamp(
+      model.RealValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FLOW, -1, -1, -1), 0.0f, 10000.0f));
   for (int p = 0; p < config.VDCParamCount(VDC_DOVELICC); ++p)
-    config.SetVDCParam(VDC_DOVELICC, -1, p, model.RealValue(6, p + 1, -1, -1, -1));
+    config.SetVDCParam(VDC_DOVELICC, -1, p,
+                       model.RealValue(UDOV_CLASS_ICC, UDOV_ICC_FIRST + p, -1, -1, -1));
   return true;
 }
 
-std::unique_ptr<KDConfig> NewConfiguration() {
-  auto config = std::make_unique<KDConfig>();
-  DovelModelLink* link = CurrentDovelModelLink();
-  if (ProgramMode() != DOVEL || !link) return config;
+namespace {
+
+// A file in the temporary folder that holds the model's state while another file is tried;
+// removed when it goes.
+class ModelSnapshot {
+ public:
+  explicit ModelSnapshot(DovelModelLink& model) : model_(model) {
+    static std::atomic<int> counter{0};
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    path_ = (folder / (".kavro-model-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++) + ".dov"))
+                .string();
+    taken_ = model_.WriteConfig(path_) == 0;
+  }
+  ~ModelSnapshot() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove(path_, error);
+  }
+  ModelSnapshot(const ModelSnapshot&) = delete;
+  ModelSnapshot& operator=(const ModelSnapshot&) = delete;
+
+  /// Gives the model its state back, without showing its messages; false when it could not.
+  bool Restore() {
+    if (!taken_) return false;
+    model_.SetQuiet(true);
+    const bool restored = model_.ReadConfig(path_);
+    model_.SetQuiet(false);
+    return restored;
+  }
+
+ private:
+  DovelModelLink& model_;
+  std::string path_;
+  bool taken_ = false;
+};
+
+}  // namespace
+
+bool LoadDovelConfig(const std::string& fileName, DovelModelLink& model, KDConfig* current,
+                     std::unique_ptr<KDConfig>& loaded) {
+  // The model reads the file into its own state, and may take a file the program then refuses:
+  // that state is kept aside first, so a refusal leaves the model as the window shows it.
+  ModelSnapshot before(model);
+  auto config = std::make_unique<KDConfig>(DOVEL);
+  if (ReadDovelConfig(fileName, model, *config)) {
+    loaded = std::move(config);
+    return true;
+  }
+  if (!before.Restore() && current != nullptr && current->Model() == &model)
+    current->PushAllToModel();
+  return false;
+}
+
+std::unique_ptr<KDConfig> NewConfiguration(int mode, DovelModelLink* model) {
+  auto config = std::make_unique<KDConfig>(mode);
+  if (mode != DOVEL || !model) return config;
   // Without the model's default file New starts from the program's own default road.
   std::error_code error;
   if (!std::filesystem::is_regular_file(DovelDefaultFile(), error)) return config;
-  link->SetQuiet(true);
-  auto read = std::make_unique<KDConfig>();
-  const bool ok = ReadDovelConfig(DovelDefaultFile(), *read, &LastDovelReadMessage());
-  link->SetQuiet(false);
+  model->SetQuiet(true);
+  auto read = std::make_unique<KDConfig>(DOVEL);
+  const bool ok = ReadDovelConfig(DovelDefaultFile(), *model, *read);
+  model->SetQuiet(false);
   return ok ? std::move(read) : std::move(config);
 }

@@ -70,7 +70,7 @@ void KDConfig::AddDetector(int position) {
                         position, static_cast<int>(same - detectors_.begin())));
     return;
   }
-  if (ProgramMode() == DOVEL) {
+  if (mode_ == DOVEL) {
     // The external model holds at most 10 detectors per section; more are dropped quietly.
     const int section = SectionAt(static_cast<float>(position));
     const auto inSection = std::count_if(detectors_.begin(), detectors_.end(), [&](int p) {
@@ -83,7 +83,7 @@ void KDConfig::AddDetector(int position) {
   const auto at =
       std::find_if(detectors_.begin(), detectors_.end(), [&](int p) { return p < position; });
   detectors_.insert(at, position);
-  if (ProgramMode() == DOVEL) SendDetectorsToModel();
+  if (mode_ == DOVEL) SendDetectorsToModel();
   Touch();
 }
 
@@ -94,7 +94,7 @@ void KDConfig::DeleteDetector(int n) {
   }
   detectors_.erase(detectors_.begin() + n);
   // The external model measures at its own copy of the detectors: it must lose this one too.
-  if (ProgramMode() == DOVEL) SendDetectorsToModel();
+  if (mode_ == DOVEL) SendDetectorsToModel();
   Touch();
 }
 
@@ -169,7 +169,6 @@ void KDConfig::ModifyTrafficLight(int n, const std::string& controller, int posi
   light.position = position;
   light.lane = lane;
   light.number = number;
-  light.state = TRAFFICLIGHT_IDLE;
   light.cycle = cycle;
   light.green = green;
   light.yellow = yellow;
@@ -200,10 +199,6 @@ int KDConfig::TrafficLightNumber(int n) const {
   return CheckTrafficLightNo("TrafficLightNumber", n) ? trafficLights_[n].number : -1;
 }
 
-int KDConfig::TrafficLightState(int n) const {
-  return CheckTrafficLightNo("TrafficLightState", n) ? trafficLights_[n].state : -1;
-}
-
 int KDConfig::TrafficLightCycleTime(int n) const {
   return CheckTrafficLightNo("TrafficLightCycleTime", n) ? trafficLights_[n].cycle : -1;
 }
@@ -218,18 +213,6 @@ int KDConfig::TrafficLightYellowTime(int n) const {
 
 int KDConfig::TrafficLightStartOffset(int n) const {
   return CheckTrafficLightNo("TrafficLightStartOffset", n) ? trafficLights_[n].offset : -1;
-}
-
-void KDConfig::SetTrafficLightState(int n, int state) const {
-  if (n < 0 || n >= TrafficLightCount() || state < TRAFFICLIGHT_IDLE ||
-      state > TRAFFICLIGHT_YELLOW) {
-    ProgramError(Format(
-        "KDConfig::TrafficLightController: bad TrafficLightNo=%d allowed range is 0..%d, or bad "
-        "NewState=%d",
-        n, TrafficLightCount() - 1, state));
-    return;
-  }
-  trafficLights_[n].state = state;
 }
 
 void KDConfig::MoveTrafficLightsForSectionLength(int end, int delta) {
@@ -272,8 +255,7 @@ void KDConfig::AddLaneDetector(const std::string& controller, int position, int 
                controller.c_str(), position, length, lane));
     return;
   }
-  laneDetectors_.push_back(
-      LaneDetector{controller, position, length, lane, number, LANEDETECTOR_FREE});
+  laneDetectors_.push_back(LaneDetector{controller, position, length, lane, number});
   Touch();
 }
 
@@ -296,20 +278,6 @@ int KDConfig::LaneDetectorLane(int n) const {
 
 int KDConfig::LaneDetectorNumber(int n) const {
   return CheckLaneDetectorNo("LaneDetectorNumber", n) ? laneDetectors_[n].number : -1;
-}
-
-int KDConfig::LaneDetectorState(int n) const {
-  return CheckLaneDetectorNo("LaneDetectorState", n) ? laneDetectors_[n].state : -1;
-}
-
-void KDConfig::SetLaneDetectorState(int n, int state) const {
-  if (n < 0 || n >= LaneDetectorCount() ||
-      (state != LANEDETECTOR_FREE && state != LANEDETECTOR_OCCUPIED)) {
-    ProgramError(
-        Format("KDConfig::SetLaneDetectorState: bad LaneDetectorNo=%d or Newstate=%d", n, state));
-    return;
-  }
-  laneDetectors_[n].state = state;
 }
 
 // ---- Temporarily closed lane -----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "config/DovelLink.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "udov/udov.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void KDConfig::SetPhysicalSectionProperty(int section, int lane, int property, f
                         section, "\r\nLane", lane, "\r\nProperty", property));
     return;
   }
-  const bool dovel = ProgramMode() == DOVEL;
+  const bool dovel = mode_ == DOVEL;
   // The rightmost lane of the external model always exists.
   if (dovel && property == PP_LANETYPE && lane == MAX_DOVELLANE - 1 && value == 0.0f)
     value = static_cast<float>(LANE_PAVED);
@@ -75,20 +76,15 @@ void KDConfig::SetPhysicalSectionProperty(int section, int lane, int property, f
       if (!LaneTypeResult(section, lane, value, noAdjust, true, sec)) return;
       // An edit must not give the road more origins, destinations or teleports than their
       // lists hold. Readers store the lanes unadjusted and check the whole road afterwards.
-      const bool known = roadListCountKnown_;
-      RoadListCounts counts;
-      if (!dovel && (known || !noAdjust)) {
-        counts = RoadListCount();
-        counts += RoadListChange(section, sec);
-      }
+      RoadListCounts counts = roadListCount_;
+      counts += RoadListChange(section, sec);
       if (!dovel && !noAdjust && !counts.WithinLimits()) {
         ProgramError(Format(
             "%s=%d%s=%d%s=%d (%s)", "KDConfig::SetPhysicalSectionProperty: PhysSection", section,
             "\r\nLane", lane, "\r\nLaneType", static_cast<int>(value), counts.LimitText().c_str()));
         return;
       }
-      if (!dovel && (known || !noAdjust)) roadListCount_ = counts;
-      if (dovel) roadListCountKnown_ = false;
+      roadListCount_ = counts;
       sections_[section] = sec;
       break;
     }
@@ -103,9 +99,9 @@ void KDConfig::SetPhysicalSectionProperty(int section, int lane, int property, f
     default:
       // Surface details of the external model and the spare values. A surface detail must lie
       // in the range the external model gives it, or the model would refuse it.
-      if (dovel && property <= PP_SURFACEDETAIL_LAST && CurrentDovelModelLink()) {
+      if (dovel && property <= PP_SURFACEDETAIL_LAST && model_) {
         float low = 0, high = 0;
-        if (CurrentDovelModelLink()->Range(2, DovelSurfaceDetailId(property), low, high) &&
+        if (model_->Range(UDOV_CLASS_LINK, DovelSurfaceDetailId(property), low, high) &&
             !(value >= low && value <= high)) {
           ProgramError(Format(
               "KDConfig::SetPhysicalSectionProperty\r\nBad NewValue (%f) for surface detail %d",
@@ -161,10 +157,10 @@ bool KDConfig::LaneTypeResult(int section, int lane, float value, bool noAdjust,
     if (lane == lastLane || !IsPavedType(TypeOf(sec, lane + 1)))
       laneType = (laneType | LANE_NOCHANGERIGHT) & ~LANE_CHANGERIGHT;
   }
-  if (ProgramMode() != DOVEL && !noAdjust) AdjustNeighbourLanes(sec, lane, laneType);
+  if (mode_ != DOVEL && !noAdjust) AdjustNeighbourLanes(sec, lane, laneType);
   SetTypeOf(sec, lane, laneType);
   if (!CompleteTapers(sec, lane, report)) return false;
-  if (ProgramMode() == DOVEL) NormaliseDovelLanes(sec, lane, TypeOf(sec, lane));
+  if (mode_ == DOVEL) NormaliseDovelLanes(sec, lane, TypeOf(sec, lane));
   result = sec;
   return true;
 }
@@ -172,7 +168,7 @@ bool KDConfig::LaneTypeResult(int section, int lane, float value, bool noAdjust,
 bool KDConfig::StoreLaneType(int section, int lane, float value, bool noAdjust) {
   PhysSection sec;
   if (!LaneTypeResult(section, lane, value, noAdjust, true, sec)) return false;
-  if (roadListCountKnown_) roadListCount_ += RoadListChange(section, sec);
+  roadListCount_ += RoadListChange(section, sec);
   sections_[section] = sec;
   return true;
 }
@@ -189,18 +185,14 @@ std::string KDConfig::LaneTypeRefusal(int section, int lane, float laneType, boo
     return Format("Lane %d of section %d cannot take lane type %g", lane + 1, section + 1,
                   static_cast<double>(laneType));
   // The external model has one origin and one destination whatever the lanes are.
-  if (ProgramMode() == DOVEL) return "";
+  if (mode_ == DOVEL) return "";
   RoadListCounts counts = RoadListCount();
   counts += RoadListChange(section, sec);
   return counts.LimitText();
 }
 
-RoadListCounts KDConfig::RoadListCount() const {
-  if (!roadListCountKnown_) {
-    roadListCount_ = CountRoadLists(LaneTypes(0, Boundaries()), 0, Boundaries());
-    roadListCountKnown_ = true;
-  }
-  return roadListCount_;
+void KDConfig::RecountRoadLists() {
+  roadListCount_ = CountRoadLists(LaneTypes(0, Boundaries()), 0, Boundaries());
 }
 
 LaneTypeGrid KDConfig::LaneTypes(int first, int last, int replacedSection,

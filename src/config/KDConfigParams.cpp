@@ -5,6 +5,7 @@
 #include "config/ProgramError.h"
 #include "config/fg_params.h"
 #include "config/fs_params.h"
+#include "udov/udov.h"
 
 namespace {
 
@@ -75,27 +76,27 @@ bool AskModelParamInfo(int cls, int id, ModelParamInfo& info) {
 bool DovelParamAddress(int kind, int param, int& cls, int& id) {
   switch (kind) {
     case VDC_DOVELGENERAL:
-      cls = 1, id = param + 2;
+      cls = UDOV_CLASS_GENERAL, id = UDOV_GENERAL_FIRST + param;
       return true;
     case VDC_DOVELVEHICLE: {
-      // Ids 5 and 26 of the vehicle class hold the sub-parameters and the distribution.
-      int k = param + 1;
-      if (k > 3) k = k + 1;
-      if (k > 24) k = k + 1;
-      cls = 3, id = k + 1;
+      // Two ids of the vehicle class hold the sub-parameters and the distribution.
+      int id2 = param + 2;
+      if (id2 >= UDOV_VEHICLE_SPEED_CLASS_FACTOR) ++id2;
+      if (id2 >= UDOV_VEHICLE_LANE_DISTRIBUTION) ++id2;
+      cls = UDOV_CLASS_VEHICLE, id = id2;
       return true;
     }
     case VDC_DOVELVEHICLESUB:
-      cls = 3, id = 5;
+      cls = UDOV_CLASS_VEHICLE, id = UDOV_VEHICLE_SPEED_CLASS_FACTOR;
       return true;
     case VDC_DOVELVEHICLEDIST:
-      cls = 3, id = 26;
+      cls = UDOV_CLASS_VEHICLE, id = UDOV_VEHICLE_LANE_DISTRIBUTION;
       return true;
     case VDC_DOVELDRIVER:
-      cls = 4, id = param + 2;
+      cls = UDOV_CLASS_DRIVER, id = UDOV_DRIVER_FIRST + param;
       return true;
     case VDC_DOVELICC:
-      cls = 6, id = param + 1;
+      cls = UDOV_CLASS_ICC, id = UDOV_ICC_FIRST + param;
       return true;
     default:
       return false;
@@ -227,7 +228,7 @@ void KDConfig::SetVDCParam(int kind, int type, int param, float value) {
     *DovelSlot(kind, type, param) = value;
     if (kind == VDC_DOVELVEHICLEDIST) FixVehicleDistribution(type, param);
   }
-  if (ProgramMode() == DOVEL) SendVDCValueToModel(kind, type, param);
+  if (mode_ == DOVEL) SendVDCValueToModel(kind, type, param);
   Touch();
 }
 
@@ -273,7 +274,7 @@ int KDConfig::AddVDCType(int kind) {
     return -1;
   }
   ++*count;
-  if (ProgramMode() == DOVEL) SendVDCTypesToModel(kind);
+  if (mode_ == DOVEL) SendVDCTypesToModel(kind);
   Touch();
   return *count;
 }
@@ -307,26 +308,26 @@ void KDConfig::DeleteVDCType(int kind, int type) {
   if (kind == VDC_KAVRO) kavroParams_[count - 1][FS_max_delta_a] = 0;
   if (kind == VDC_DOVELVEHICLE) --dovelVehicleCount_;
   if (kind == VDC_DOVELDRIVER) --dovelDriverCount_;
-  if (ProgramMode() == DOVEL) SendVDCTypesToModel(kind);
+  if (mode_ == DOVEL) SendVDCTypesToModel(kind);
   Touch();
 }
 
 float KDConfig::GetKavroGeneralParam(int n) const {
-  if (ProgramMode() != KAVRO || n < 0 || n >= FG_COUNT) {
-    ProgramError(Format("KDConfig::GetKavroGeneralParam: Bad ProgramMode (%d) or ParamNo (%d)",
-                        ProgramMode(), n));
+  if (mode_ != KAVRO || n < 0 || n >= FG_COUNT) {
+    ProgramError(
+        Format("KDConfig::GetKavroGeneralParam: Bad ProgramMode (%d) or ParamNo (%d)", mode_, n));
     return 0;
   }
   return kavroGeneral_[n];
 }
 
 void KDConfig::SetKavroGeneralParam(int n, float value) {
-  const bool valid = ProgramMode() == KAVRO && n >= 0 && n < FG_COUNT && value >= FGParam(n).low &&
+  const bool valid = mode_ == KAVRO && n >= 0 && n < FG_COUNT && value >= FGParam(n).low &&
                      value <= FGParam(n).high;
   if (!valid) {
     ProgramError(
         Format("KDConfig::SetKavroGeneralParam: Bad ProgramMode (%d) or ParamNo (%d) or Value (%f)",
-               ProgramMode(), n, value));
+               mode_, n, value));
     return;
   }
   kavroGeneral_[n] = value;
@@ -339,7 +340,7 @@ void KDConfig::SetDefaultParamValues() {
       kavroParams_[t][p] = t < FS_BUILTIN_TYPES && p < FS_COUNT ? FSDefault(p, t) : 0;
     }
   }
-  if (ProgramMode() == KAVRO) {
+  if (mode_ == KAVRO) {
     for (int n = 0; n < FG_COUNT; ++n) kavroGeneral_[n] = FGParam(n).newDefault;
   }
 }
@@ -357,18 +358,18 @@ void KDConfig::InitParameters() {
 }
 
 void KDConfig::SetSeed(int seed) {
-  if (ProgramMode() == KAVRO && (seed <= 0 || seed % 2 == 0)) {
+  if (mode_ == KAVRO && (seed <= 0 || seed % 2 == 0)) {
     ProgramError(
         Format("KDConfig::SetSeed: bad Seed (%d) %s", seed, "(must be a positive, odd, integer)"));
     return;
   }
   seed_ = seed;
-  if (ProgramMode() == DOVEL) SendSeedToModel();
+  if (mode_ == DOVEL) SendSeedToModel();
   Touch();
 }
 
 float KDConfig::TimeStep() const {
-  return ProgramMode() == DOVEL ? dovelGeneral_[DOVEL_GENERAL_TIMESTEP] : timeStep_;
+  return mode_ == DOVEL ? dovelGeneral_[DOVEL_GENERAL_TIMESTEP] : timeStep_;
 }
 
 void KDConfig::SetTimeStep(float dt) {
@@ -381,14 +382,13 @@ void KDConfig::SetTimeStep(float dt) {
 }
 
 int KDConfig::MaxTime() const {
-  if (ProgramMode() != DOVEL) return maxTime_;
+  if (mode_ != DOVEL) return maxTime_;
   return static_cast<int>(dovelGeneral_[DOVEL_GENERAL_MAXTIME]) * 60;
 }
 
 void KDConfig::SetMaxTime(int t) {
-  if (ProgramMode() != KAVRO || t <= 0) {
-    ProgramError(
-        Format("KDConfig::SetMaxTime: bad MaxTime (%d) or ProgramMode (%d)", t, ProgramMode()));
+  if (mode_ != KAVRO || t <= 0) {
+    ProgramError(Format("KDConfig::SetMaxTime: bad MaxTime (%d) or ProgramMode (%d)", t, mode_));
     return;
   }
   maxTime_ = t;
@@ -408,7 +408,7 @@ void KDConfig::SetVDProbability(int v, int d, float p) {
   }
   // Frequencies are kept in whole hundredths.
   vdFrequency_[v][d] = 0.01f * static_cast<float>(static_cast<int>(p * 100 + 0.5f));
-  if (ProgramMode() == DOVEL) SendVDRowToModel(v);
+  if (mode_ == DOVEL) SendVDRowToModel(v);
   Touch();
 }
 

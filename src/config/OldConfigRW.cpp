@@ -404,7 +404,7 @@ bool OldConfigReader::StoreLaneGroup(int section, int lane, const std::string& g
                                        static_cast<float>(noOvertaking));
   // The default limit is not stored: it would reset the lane's speed suppression.
   const float defaultLimit =
-      ProgramMode() == DOVEL ? DEFAULT_DOVEL_SPEEDLIMIT : DEFAULT_KAVRO_SPEEDLIMIT;
+      config_.Mode() == DOVEL ? DEFAULT_DOVEL_SPEEDLIMIT : DEFAULT_KAVRO_SPEEDLIMIT;
   if (hasLimit && speedLimit != defaultLimit)
     config_.SetPhysicalSectionProperty(section, lane, PP_SPEEDLIMIT, speedLimit);
   if (hasSlope) config_.SetPhysicalSectionProperty(section, lane, PP_SLOPE, slope);
@@ -774,11 +774,6 @@ void OldConfigReader::Finish() {
     return;
   }
   result_.ok = true;
-  // The keyed format has no place for lane detectors.
-  if (config_.LaneDetectorCount() > 0)
-    result_.warnings.push_back(
-        Format("%s: lane detectors are not kept when the configuration is saved (%d in this file)",
-               fileName_.c_str(), config_.LaneDetectorCount()));
 }
 
 bool IsOldStyleFirstLine(std::string firstLine) {

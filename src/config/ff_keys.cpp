@@ -46,6 +46,8 @@ constexpr FileKeyword keywords[FILEKEY_COUNT] = {
     {"temp closed lane", 0, BIT_VERSION, FIXED},
     {"teleport entrance", 0, BIT_SECTIONS, FIXED},
     {"teleport exit", 0, BIT_SECTIONS, FIXED},
+    // Ours: the lane detectors that old-style files carry, so that a save keeps them.
+    {"lane detector", 0, BIT_LANE, FIXED},
     {"end of file", BIT_ENDOFFILE, ALL_MANDATORY, FIXED},
 };
 

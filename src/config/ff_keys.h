@@ -28,10 +28,11 @@ enum class FileKey : int {
   TempClosedLane = 18,
   TeleportEntrance = 19,
   TeleportExit = 20,
-  EndOfFile = 21,
+  LaneDetector = 21,
+  EndOfFile = 22,
 };
 
-constexpr int FILEKEY_COUNT = 22;
+constexpr int FILEKEY_COUNT = 23;
 
 struct FileKeyword {
   const char* name;        // the keyword as written in the file; case matters

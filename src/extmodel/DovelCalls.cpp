@@ -317,16 +317,20 @@ class WrapperLink : public DovelModelLink {
 
   bool ReadConfig(const std::string& fileName) override {
     // The model's reason for refusing the file goes with the program's message.
-    LastDovelReadMessage().clear();
-    CaptureModelMessages(&LastDovelReadMessage());
+    readMessage_.clear();
+    CaptureModelMessages(&readMessage_);
     const bool read = Read_config(fileName);
     CaptureModelMessages(nullptr);
     return read;
   }
+  std::string ReadMessage() override { return readMessage_; }
 
   int WriteConfig(const std::string& fileName) override { return Write_config(fileName); }
   void SetQuiet(bool quiet) override { SetSuppressModelMessages(quiet); }
   void Log(const std::string& line) override { LogModelCall("%s", line.c_str()); }
+
+ private:
+  std::string readMessage_;
 };
 
 }  // namespace
@@ -338,7 +342,6 @@ DovelModelLink& ConfigLink() {
 
 void Connect(const UdovCalls* calls) {
   Attach(calls);
-  SetDovelModelLink(calls ? &ConfigLink() : nullptr);
   if (!calls) {
     SetModelParamInfoSource(nullptr);
     return;

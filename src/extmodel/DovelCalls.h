@@ -58,11 +58,11 @@ UdovModelState* NewModelState();
 void DeleteModelState(UdovModelState* state);
 UdovModelState* UseModelState(UdovModelState* state);
 
-/// The configuration's link to the model through these wrappers.
+/// The configuration's link to the model through these wrappers: the document attaches it to
+/// its current configuration in DOVEL mode.
 DovelModelLink& ConfigLink();
 
-/// Attaches the library and makes the configuration forward to it and take the parameters'
-/// descriptions from it; none undoes all of that.
+/// Attaches the library and makes the parameter descriptions come from it; none undoes that.
 void Connect(const UdovCalls* calls);
 
 }  // namespace Dovel

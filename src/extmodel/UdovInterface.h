@@ -2,55 +2,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
-// The C interface of the external vehicle model library libudov.so. Numbers are 32 bits, texts
-// zero-terminated 8-bit (Windows-1252). A library exports these names with C linkage.
+#include "udov/udov.h"
 
-extern "C" {
+// The C interface of the external vehicle model library libudov.so is declared once, in
+// udov/udov.h; the program loads the calls by name into pointers of the types below.
 
 /// Parameter types of the model.
 enum UdovParamType : int16_t {
-  UDOV_REAL = 1,      // float32
-  UDOV_INTEGER = 2,   // int32
-  UDOV_UNSIGNED = 3,  // uint32
-  UDOV_TEXT = 4,      // zero-terminated text
+  UDOV_REAL = UDOV_TYPE_REAL,          // float32
+  UDOV_INTEGER = UDOV_TYPE_INTEGER,    // int32
+  UDOV_UNSIGNED = UDOV_TYPE_UNSIGNED,  // uint32
+  UDOV_TEXT = UDOV_TYPE_TEXT,          // zero-terminated text
 };
 
-/// Description of one model parameter, filled by Get_param_info. The caller supplies the three
-/// text buffers and their capacities.
-struct UdovParamInfo {
-  int16_t Type;       // UdovParamType
-  char Reserved[10];  // not read
-  float Minimum;
-  float Maximum;
-  int32_t Unused;  // handed on by the model, never used
-  float Step;
-  char* Name;
-  int16_t NameCapacity;
-  char* Description;
-  int16_t DescriptionCapacity;
-  char* Format;  // display format for one number
-  int16_t FormatCapacity;
-};
-
-/// The model's message handler: severity, text, time [s] (negative when none).
-typedef void (*UdovErrorHandler)(int32_t severity, const char* text, float time);
-
-typedef int32_t (*UdovReadConfigFn)(const char* fileName);   // 0 = read
-typedef int32_t (*UdovWriteConfigFn)(const char* fileName);  // 0 = written
-typedef void (*UdovSetErrorHandlerFn)(UdovErrorHandler handler);
-typedef int32_t (*UdovGetParamInfoFn)(int32_t paramClass, int32_t paramId,
-                                      UdovParamInfo* info);  // 0 = exists
-typedef int32_t (*UdovParamValueFn)(int32_t paramClass, int32_t paramId, int32_t indexCount,
-                                    const int32_t* indices, void* value);  // 0 = stored/accepted
-typedef int32_t (*UdovPrepareSimulationFn)(void);                          // 0 = run may start
-typedef void (*UdovResetSimulationFn)(void);
-typedef int32_t (*UdovSimulateStepFn)(int32_t* stepCount);  // 1 or 2
-typedef void (*UdovAfterStepFn)(int32_t zero);
-typedef int32_t (*UdovNextVehicleFn)(int32_t previous);  // < 1 = none left
-typedef int32_t (*UdovOpenTestFileFn)(const char* path);
-
-}  // extern "C"
+using UdovReadConfigFn = decltype(&Read_config);    // 0 = read
+using UdovWriteConfigFn = decltype(&Write_config);  // 0 = written
+using UdovSetErrorHandlerFn = decltype(&Set_errorhandler);
+using UdovGetParamInfoFn = decltype(&Get_param_info);  // 0 = exists
+using UdovParamValueFn = decltype(&Get_param_value);   // 0 = stored/accepted
+static_assert(std::is_same_v<UdovParamValueFn, decltype(&Set_param_value)>);
+using UdovPrepareSimulationFn = decltype(&Prepare_simulation);  // 0 = run may start
+using UdovResetSimulationFn = decltype(&Reset_simulation);
+using UdovSimulateStepFn = decltype(&Simulate_step);  // 1 or 2
+using UdovAfterStepFn = decltype(&After_step);
+static_assert(std::is_same_v<UdovAfterStepFn, decltype(&After_step_detectors)>);
+using UdovNextVehicleFn = decltype(&Next_vehicle);  // < 1 = none left
+using UdovOpenTestFileFn = decltype(&Open_test_file);
 
 // The first fields keep the byte offsets of the model's record; the pointer fields follow with
 // the alignment of this platform's pointers.

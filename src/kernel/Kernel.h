@@ -10,6 +10,7 @@
 
 #include "kernel/CarFollowing.h"
 #include "kernel/DetectorInfo.h"
+#include "kernel/FurnitureStates.h"
 #include "kernel/KernelBHVSection.h"
 #include "kernel/KernelMessages.h"
 #include "kernel/KernelTraces.h"
@@ -18,31 +19,6 @@
 #include "kernel/RoadObject.h"
 #include "kernel/SourceInfo.h"
 #include "kernel/VehicleInfo.h"
-
-// Receives the states of traffic lights and lane detectors, so that the road view can show
-// them. The desktop program writes them into its current configuration; parallel batch runs
-// leave it unset.
-class KernelFurnitureObserver {
- public:
-  virtual ~KernelFurnitureObserver() = default;
-  virtual void TrafficLightState(int number, int state) = 0;
-  virtual void LaneDetectorState(int number, int state) = 0;
-};
-
-// Writes the states into a configuration, as the road view shows them.
-class ConfigFurnitureWriter : public KernelFurnitureObserver {
- public:
-  explicit ConfigFurnitureWriter(KDConfig& config) : config_(config) {}
-  void TrafficLightState(int number, int state) override {
-    config_.SetTrafficLightState(number, state);
-  }
-  void LaneDetectorState(int number, int state) override {
-    config_.SetLaneDetectorState(number, state);
-  }
-
- private:
-  KDConfig& config_;
-};
 
 // The simulation kernel: everything that exists on the road during one run, and the state
 // of the run. Independent instances may run side by side (one per thread).

@@ -49,8 +49,8 @@ bool Kernel::Step() {
 
   for (RoadObject* detector = firstLaneDetector_; detector != nullptr;
        detector = detector->LaneLeader()) {
-    int state = detector->LaneDetector()->count > 0 ? KDConfig::LANEDETECTOR_OCCUPIED
-                                                    : KDConfig::LANEDETECTOR_FREE;
+    int state = detector->LaneDetector()->count > 0 ? FurnitureStates::LANEDETECTOR_OCCUPIED
+                                                    : FurnitureStates::LANEDETECTOR_FREE;
     if (observer_ != nullptr) observer_->LaneDetectorState(detector->Number(), state);
   }
   return ready_;

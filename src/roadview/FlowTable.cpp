@@ -6,12 +6,13 @@
 #include <utility>
 
 #include "config/KDConfig.h"
+#include "config/NumberEntry.h"
 #include "config/TextChars.h"
 
 namespace {
 
 constexpr size_t kMaxPasteText = 9999;
-constexpr int kMaxDigits = 9;  // keeps every pasted number within int
+constexpr double kMaxWhole = 999999999;  // nine digits: every pasted number fits an int
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -54,27 +55,27 @@ std::string Message(const char* format, int line, int value) {
   return text;
 }
 
-// One field of a pasted line.
+// One field of a pasted line or a cell, read by the same rules as every typed number.
 enum class Token { Empty, Number, Decimal, Text, TooLong };
 
 Token ReadToken(const std::string& field, int& value) {
-  const std::string text = Trimmed(field);
-  if (text.empty()) return Token::Empty;
-  size_t i = 0;
-  if (text[0] == '-') ++i;
-  const size_t digitsFrom = i;
-  while (i < text.size() && IsDigit(text[i])) ++i;
-  const size_t digits = i - digitsFrom;
-  if (digits == 0) return Token::Text;
-  if (i < text.size()) {
-    const bool decimal = (text[i] == ',' || text[i] == '.') && i + 1 < text.size() &&
-                         std::all_of(text.begin() + static_cast<long>(i) + 1, text.end(),
-                                     [](char c) { return IsDigit(c); });
-    return decimal ? Token::Decimal : Token::Text;
+  const NumberEntry entry = ReadNumberEntry(field, {-kMaxWhole, kMaxWhole, 0, ""});
+  switch (entry.problem) {
+    case NumberProblem::None:
+      value = entry.Whole();
+      return Token::Number;
+    case NumberProblem::Empty:
+      return Token::Empty;
+    case NumberProblem::DecimalComma:
+    case NumberProblem::TooManyDecimals:
+      return Token::Decimal;
+    case NumberProblem::BelowMinimum:
+    case NumberProblem::AboveMaximum:
+      return Token::TooLong;
+    case NumberProblem::NotANumber:
+      break;
   }
-  if (digits > kMaxDigits) return Token::TooLong;
-  value = std::stoi(text);
-  return Token::Number;
+  return Token::Text;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -169,6 +170,9 @@ FlowPasteResult PasteGraph(FlowGrid& grid, int row, const std::vector<std::strin
       return Refuse(message);
     if (time < 0) return Refuse(Message("Line %d, value %d: times cannot be negative", line, 1));
     if (flow < 0) return Refuse(Message("Line %d, value %d: flows cannot be negative", line, 2));
+    if (flow > kMaxTypedFlow)
+      return Refuse(Message("Line %d, value %d: flows above ", line, 2) +
+                    std::to_string(kMaxTypedFlow) + " veh/h are refused");
     if (i == 0 && time != 0)
       return Refuse(Message("Line %d, value %d: the first time must be 0", line, 1));
     if (i > 0 && time <= points.back().first)
@@ -239,6 +243,9 @@ FlowPasteResult PasteRows(FlowGrid& grid, int column, int row,
       if (empty) continue;
       if (flow < 0)
         return Refuse(Message("Line %d, value %d: flows cannot be negative", line, value));
+      if (flow > kMaxTypedFlow)
+        return Refuse(Message("Line %d, value %d: flows above ", line, value) +
+                      std::to_string(kMaxTypedFlow) + " veh/h are refused");
       if (c >= grid.Columns())
         return Refuse(Message("Line %d, value %d lies beyond the last time column", line, value));
       grid.Cell(c, row) = std::to_string(flow);
@@ -268,6 +275,14 @@ int FlowGrid::Time(int column) const {
   int time = -1;
   return column >= 1 && column < Columns() && ScanWholeNumber(columns_[column][0], time) ? time
                                                                                          : -1;
+}
+
+NumberRange FlowCellRange() { return {0, kMaxTypedFlow, 0, "veh/h"}; }
+
+std::string FlowCellProblem(const std::string& text) {
+  const NumberEntry entry = ReadNumberEntry(text, FlowCellRange());
+  if (entry.Accepted() || entry.problem == NumberProblem::Empty) return "";
+  return NumberRefusalText("Flow", text, FlowCellRange(), entry.problem);
 }
 
 bool ScanWholeNumber(const std::string& text, int& value) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "config/NumberEntry.h"
+
 class KDConfig;
 
 // The flow per origin table without a window: a working copy of every origin's flow graph.
@@ -14,6 +16,8 @@ class KDConfig;
 constexpr int kMaxFlowPoints = 99;
 /// Largest time the time editor takes [s].
 constexpr int kMaxFlowTime = 35999;
+/// Largest flow a cell or a paste takes [veh/h]; files may hold more.
+constexpr int kMaxTypedFlow = 99999;
 
 class FlowGrid {
  public:
@@ -35,6 +39,12 @@ class FlowGrid {
   int rows_;
   std::vector<std::vector<std::string>> columns_;
 };
+
+/// What a flow cell takes: a whole number 0 .. kMaxTypedFlow [veh/h].
+NumberRange FlowCellRange();
+/// Why a typed flow cell is refused, naming value, reason and range; empty when it is a flow in
+/// range or empty (no point at that time).
+std::string FlowCellProblem(const std::string& text);
 
 /// Reads a cell as a whole number (blanks around it allowed); false for anything else.
 bool ScanWholeNumber(const std::string& text, int& value);

@@ -4,6 +4,20 @@
 #include <vector>
 
 #include "config/KDConfig.h"
+#include "config/ProgramMode.h"
+#include "config/RoadTypes.h"
+
+bool LanePavedAt(const KDConfig& config, int lane, int position) {
+  const int section = config.SectionAt(static_cast<float>(position));
+  if (section < 0 || lane < 0 || lane >= MaxLane()) return false;
+  return (config.IntPhysicalSectionProperty(section, lane, PP_LANETYPE) & LANE_PAVED) != 0;
+}
+
+bool AnyLanePavedAt(const KDConfig& config, int position) {
+  for (int lane = 0; lane < MaxLane(); ++lane)
+    if (LanePavedAt(config, lane, position)) return true;
+  return false;
+}
 
 int DetectorAt(const KDConfig& config, int position) {
   for (int d = 0; d < config.DetectorCount(); ++d)
@@ -39,6 +53,24 @@ bool DetectorPositionUsable(const KDConfig& config, const std::string& text, int
   if (!config.DetectorPositionValid(p)) return false;
   position = p;
   return true;
+}
+
+std::string DetectorPositionProblem(const KDConfig& config, int position, int moving) {
+  if (position <= 0 || position >= config.Length())
+    return "outside the road (1 to " + std::to_string(config.Length() - 1) + " m)";
+  const int there = DetectorAt(config, position);
+  if (there >= 0 && there != moving)
+    return "detector " + std::to_string(there + 1) + " stands there";
+  if (there < 0 && !config.DetectorPositionValid(position)) return "no more detectors fit";
+  if (!AnyLanePavedAt(config, position))
+    return "no lane is paved at " + std::to_string(position) + " m";
+  return "";
+}
+
+std::string EveryDistanceProblem(const KDConfig& config, int distance) {
+  if (distance <= 9 || distance >= config.Length())
+    return "the distance must be from 10 to " + std::to_string(config.Length() - 1) + " m";
+  return "";
 }
 
 bool EveryDistanceUsable(const KDConfig& config, const std::string& text, int& distance) {
@@ -97,6 +129,9 @@ std::string LightFieldsProblem(const KDConfig& config, int n, const LightFields&
   if (n >= 0 && n < config.TrafficLightCount() && !config.TrafficLightController(n).empty())
     return "The light is driven by its controller";
   if (f.position <= 0 || f.position >= config.Length()) return "Position outside the road";
+  if (!LanePavedAt(config, f.lane, f.position))
+    return "Lane " + std::to_string(f.lane + 1) + " is not paved at " + std::to_string(f.position) +
+           " m";
   for (int i = 0; i < config.TrafficLightCount(); ++i)
     if (i != n && config.TrafficLightPosition(i) == f.position &&
         config.TrafficLightLane(i) == f.lane)
@@ -117,15 +152,15 @@ bool LightFieldsDiffer(const KDConfig& config, int n, const LightFields& f) {
          f.green != stored.green || f.yellow != stored.yellow || f.offset != stored.offset;
 }
 
-int FirstFreeLightPosition(const KDConfig& config) {
-  int i = 1;
-  for (;;) {
+int FirstFreeLightPosition(const KDConfig& config, int lane) {
+  for (int i = 1; i < config.Length(); ++i) {
+    if (!LanePavedAt(config, lane, i)) continue;
     bool taken = false;
-    for (int n = 0; n < config.TrafficLightCount(); ++n)
-      if (config.TrafficLightLane(n) == 0 && config.TrafficLightPosition(n) == i) taken = true;
-    if (!taken || i >= config.Length()) return i;
-    ++i;
+    for (int n = 0; n < config.TrafficLightCount() && !taken; ++n)
+      taken = config.TrafficLightLane(n) == lane && config.TrafficLightPosition(n) == i;
+    if (!taken) return i;
   }
+  return config.Length();
 }
 
 std::string LightListEntry(const KDConfig& config, int n) {

@@ -123,12 +123,12 @@ bool Generator::Allocate() {
 }
 
 int Generator::LaneType(int section, int lane) const {
-  if (section < 0 || section > boundaries_ || lane < 0 || lane >= MaxLane()) return 0;
+  if (section < 0 || section > boundaries_ || lane < 0 || lane >= config_.MaxLane()) return 0;
   return config_.IntPhysicalSectionProperty(section, lane, PP_LANETYPE);
 }
 
 bool Generator::AllLaneChange(int section, int lane) const {
-  if (section < 0 || section > boundaries_ || lane < 0 || lane >= MaxLane()) return false;
+  if (section < 0 || section > boundaries_ || lane < 0 || lane >= config_.MaxLane()) return false;
   return config_.IntPhysicalSectionProperty(section, lane, PP_ALLLANECHANGE) == 1;
 }
 

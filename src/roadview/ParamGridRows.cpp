@@ -74,7 +74,7 @@ float SliderValue(float low, float high, int steps, int position) {
 std::vector<ParamGridRow> BuildParamGridRows(const KDConfig& config, int kind, int type) {
   std::vector<ParamGridRow> rows;
   if (kind == kGeneralParamKind) {
-    if (ProgramMode() != KAVRO) return rows;
+    if (config.Mode() != KAVRO) return rows;
     for (int n = 0; n < FG_COUNT; ++n) {
       const VDCEntry& entry = FGParam(n);
       rows.push_back({entry.displayName + " ", entry.description, entry.format, entry.low,

@@ -87,10 +87,10 @@ std::string SelectionDebugLine(const RoadEditSelection& s) {
 }
 
 SelectedRange SelectedCells(const KDConfig& config, const RoadEditSelection& s) {
-  SelectedRange range{0, MaxLane() - 1, 0, config.Boundaries()};
+  SelectedRange range{0, config.MaxLane() - 1, 0, config.Boundaries()};
   if (s.laneFrom >= 0 && s.laneTo >= 0) {
     range.laneLo = std::min(s.laneFrom, s.laneTo);
-    range.laneHi = std::min(std::max(s.laneFrom, s.laneTo), MaxLane() - 1);
+    range.laneHi = std::min(std::max(s.laneFrom, s.laneTo), config.MaxLane() - 1);
   }
   if (s.sectionFrom >= 0 && s.sectionTo >= 0) {
     range.sectionLo = std::min(std::min(s.sectionFrom, s.sectionTo), config.Boundaries());
@@ -121,7 +121,7 @@ std::array<bool, kLaneTypeCommands> LaneTypeAvailability(const KDConfig& config,
   on.fill(true);
   auto off = [&on](C command) { on[Index(command)] = false; };
   const int boundaries = config.Boundaries();
-  const int last = MaxLane() - 1;
+  const int last = config.MaxLane() - 1;
 
   int lo = 0;
   int hi = last;
@@ -275,7 +275,7 @@ std::string CopySelection(const KDConfig& config, const RoadEditSelection& selec
 bool WholeCrossSection(const KDConfig& config, const RoadEditSelection& selection) {
   const SelectedRange r = SelectedCells(config, selection);
   for (int s = r.sectionLo; s <= r.sectionHi; ++s)
-    for (int lane = 0; lane < MaxLane(); ++lane)
+    for (int lane = 0; lane < config.MaxLane(); ++lane)
       if ((lane < r.laneLo || lane > r.laneHi) && (LaneTypeOf(config, s, lane) & LANE_PAVED))
         return false;
   return true;
@@ -298,7 +298,7 @@ std::string CutSelection(KDConfig& config, RoadEditSelection& selection, bool wh
     s = std::max(s - 1, 0);
   }
   if (selection.sectionFrom >= 0) selection.sectionFrom = selection.sectionTo = s;
-  return Unpave(config, s, 0, MaxLane() - 1);
+  return Unpave(config, s, 0, config.MaxLane() - 1);
 }
 
 std::string PasteSelection(KDConfig& config, RoadEditSelection& selection, const std::string& text,
@@ -307,7 +307,7 @@ std::string PasteSelection(KDConfig& config, RoadEditSelection& selection, const
   if (count <= 0) return "The clipboard does not hold a piece of road";
   const int lane = std::max(selection.laneFrom, 0);
   const bool sections = selection.sectionFrom >= 0 && selection.sectionTo >= 0;
-  if (ProgramMode() == DOVEL && kind != PasteKind::Replace && config.Boundaries() + 1 >= 19)
+  if (config.Mode() == DOVEL && kind != PasteKind::Replace && config.Boundaries() + 1 >= 19)
     return "Cannot insert another boundary";
   int target = 0;
   switch (kind) {
@@ -317,7 +317,7 @@ std::string PasteSelection(KDConfig& config, RoadEditSelection& selection, const
       config.SetSectionLength(s, config.SectionLength(s) + 1);
       std::string why = InsertBoundary(config, config.SectionPos(s, WHENCE_BEGIN) + 1);
       target = s + 1;
-      if (why.empty()) why = Unpave(config, target, 0, MaxLane() - 1);
+      if (why.empty()) why = Unpave(config, target, 0, config.MaxLane() - 1);
       if (!why.empty()) return why;
       break;
     }
@@ -326,7 +326,7 @@ std::string PasteSelection(KDConfig& config, RoadEditSelection& selection, const
       config.SetSectionLength(s, config.SectionLength(s) + 1);
       std::string why = InsertBoundary(config, config.SectionPos(s, WHENCE_END) - 1);
       target = s;
-      if (why.empty()) why = Unpave(config, target, 0, MaxLane() - 1);
+      if (why.empty()) why = Unpave(config, target, 0, config.MaxLane() - 1);
       if (!why.empty()) return why;
       break;
     }
@@ -361,7 +361,7 @@ std::string PasteSelection(KDConfig& config, RoadEditSelection& selection, const
 
 std::string RefusalOnCopy(const KDConfig& config, const RoadEditSelection& selection,
                           const std::function<std::string(KDConfig&, RoadEditSelection&)>& edit) {
-  std::unique_ptr<KDConfig> trial = config.Duplicate(false);
+  std::unique_ptr<KDConfig> trial = config.Duplicate();
   if (!trial) return "Out of memory";
   RoadEditSelection trialSelection = selection;
   return edit(*trial, trialSelection);

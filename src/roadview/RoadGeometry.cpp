@@ -150,7 +150,7 @@ void LayoutSectionHeader(const KDConfig& config, const RoadViewport& view,
       }
       // Section 1 is the most downstream one, except for the external model, which counts
       // its links from the road start.
-      const int number = ProgramMode() == DOVEL ? boundaries - s + 1 : s + 1;
+      const int number = config.Mode() == DOVEL ? boundaries - s + 1 : s + 1;
       item.caption = std::to_string(number);
     } else {
       item.width = 0;

@@ -11,7 +11,8 @@ constexpr int kLeftBits = LANE_NOCHANGELEFT | LANE_CHANGELEFT;
 constexpr int kRightBits = LANE_NOCHANGERIGHT | LANE_CHANGERIGHT;
 
 int TypeOf(const KDConfig& config, int section, int lane) {
-  if (section < 0 || section > config.Boundaries() || lane < 0 || lane >= MaxLane()) return 0;
+  if (section < 0 || section > config.Boundaries() || lane < 0 || lane >= config.MaxLane())
+    return 0;
   return config.IntPhysicalSectionProperty(section, lane, PP_LANETYPE);
 }
 
@@ -36,7 +37,7 @@ bool LanesDisagree(int upperType, int lowerType) {
 std::vector<MarkingLine> LaneMarkings(const KDConfig& config, int section, int lane,
                                       PixelRange columns, bool drawTapers) {
   std::vector<MarkingLine> lines;
-  const int lanes = MaxLane();
+  const int lanes = config.MaxLane();
   const int type = TypeOf(config, section, lane);
   const int above = lane >= 1 ? TypeOf(config, section, lane - 1) : 0;
   const int below = lane < lanes - 1 ? TypeOf(config, section, lane + 1) : 0;

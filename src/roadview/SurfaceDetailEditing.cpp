@@ -204,7 +204,7 @@ float ShownDetailValue(const KDConfig& config, const RoadEditSelection& selectio
   // The model's roads keep their lanes at the right: the first selected lane is often not a
   // lane at all, and has no value the model would take. Show the first one that is.
   const SelectedRange r = SelectedCells(config, selection);
-  int lane = std::min(cell.lane, MaxLane() - 1);
+  int lane = std::min(cell.lane, config.MaxLane() - 1);
   for (int l = r.laneLo; l <= r.laneHi; ++l)
     if (config.IntPhysicalSectionProperty(section, l, PP_LANETYPE) & (LANE_PAVED | LANE_ICC)) {
       lane = l;

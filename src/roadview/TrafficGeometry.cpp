@@ -12,7 +12,8 @@ namespace {
 constexpr int kTaperBits = LANE_TAPERON | LANE_TAPEROFF;
 
 int TypeOf(const KDConfig& config, int section, int lane) {
-  if (section < 0 || section > config.Boundaries() || lane < 0 || lane >= MaxLane()) return 0;
+  if (section < 0 || section > config.Boundaries() || lane < 0 || lane >= config.MaxLane())
+    return 0;
   return config.IntPhysicalSectionProperty(section, lane, PP_LANETYPE);
 }
 
@@ -61,7 +62,8 @@ int VehicleRowY(const KDConfig& config, const VehicleRowInput& v) {
                     (1 - static_cast<double>(v.timeStep) * std::abs(f) / v.laneChangeTime) * 24)
               : 0;
   if (f >= 1) o = -o;
-  const bool belowTaper = v.lane < MaxLane() - 1 && (TypeOf(config, s, v.lane + 1) & kTaperBits);
+  const bool belowTaper =
+      v.lane < config.MaxLane() - 1 && (TypeOf(config, s, v.lane + 1) & kTaperBits);
   if ((!(type & kTaperBits) && !belowTaper) || !v.drawTapers) return y + o;
   const Stretch run = RunOf(config, s, v.lane, kTaperBits);
   const double d = run.end - run.begin;

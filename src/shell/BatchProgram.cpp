@@ -342,6 +342,11 @@ int RunBatchProgram(const std::vector<std::string>& parameters, std::ostream& ou
   // A batch on a configuration that could not be read would run the default road instead. The
   // batch runs the configuration read here.
   std::unique_ptr<KDConfig> config;
+  if (dovel) {
+    // The model reads the file; the configuration read comes without the model attached.
+    config = std::make_unique<KDConfig>(DOVEL);
+    config->AttachModel(&Dovel::ConfigLink());
+  }
   std::string text;
   bool readable = !TerminateRequested() && ReadCompleteConfig(host.CurrentFileName(), config, text);
   if (readable && !batch)

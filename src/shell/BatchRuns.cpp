@@ -151,6 +151,23 @@ bool BatchRunner::CanStart() const {
   return false;
 }
 
+bool DetectorsOff(const KDConfig& config) {
+  return config.DetectorCount() > 0 && config.DetectorTime(0) == 0;
+}
+
+std::string DetectorsOffWarning() {
+  return "First detector output at 0: the detectors are off, so a batch cannot detect a "
+         "breakdown";
+}
+
+bool BatchRunner::ConfirmDetectorsOff() const {
+  const KDConfig* config = run_.Configuration();
+  if (config == nullptr || !DetectorsOff(*config) || questionHost_ == nullptr) return true;
+  const Question question{"Warning", DetectorsOffWarning() + ".\r\nStart the batch anyway?",
+                          QuestionButtons::OkCancel};
+  return questionHost_->Ask(question) == Answer::Ok;
+}
+
 BatchRow* BatchRunner::CurrentRow() {
   int run = run_.State().BatchRun;
   if (run < 1 || run > static_cast<int>(rows_.size())) return nullptr;

@@ -75,6 +75,9 @@ class BatchRunner : public RunBatchHooks {
   /// The batch can start: a detector exists, the lane range is sound and every run's seed
   /// fits (reported otherwise).
   bool CanStart() const;
+  /// With the detectors off a batch cannot detect a breakdown: the question host is asked
+  /// whether to start anyway; true to start (always without a host).
+  bool ConfirmDetectorsOff() const;
   /// Starts a batch and runs it to its end or until it is stopped. False when it could not
   /// start (no detector, bad lane range: reported).
   bool Start();
@@ -133,6 +136,11 @@ BatchStartProblem CheckBatchStart(const KDConfig& config, const BatchSettings& s
 /// question that offers to place them.
 std::string BatchStartProblemText(BatchStartProblem problem, const KDConfig& config,
                                   const BatchSettings& settings, bool question = false);
+/// "First detector output at 0" switches the detectors off: no detector output, so a batch
+/// cannot see a breakdown.
+bool DetectorsOff(const KDConfig& config);
+/// "First detector output at 0: the detectors are off, so a batch cannot detect a breakdown"
+std::string DetectorsOffWarning();
 /// The largest base seed whose batch of `runs` runs keeps every seed (base + 2 x (run - 1))
 /// within the range of seeds.
 std::int32_t LargestBaseSeed(int runs);

@@ -4,6 +4,7 @@
 
 #include "config/ConfigRW.h"
 #include "config/DovelConfig.h"
+#include "config/DovelLink.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
@@ -118,15 +119,37 @@ std::string DialogFilterText(const std::string& filter) {
 // ---- The document ------------------------------------------------------------------------
 
 ConfigDocument::ConfigDocument(const TextTable& texts, DocumentHost& host)
-    : texts_(texts), host_(host), config_(std::make_unique<KDConfig>()) {
+    : texts_(texts), host_(host), mode_(KAVRO), config_(std::make_unique<KDConfig>(KAVRO)) {
   savedChangeStamp_ = config_->ChangeStamp();
 }
 
-ConfigDocument::~ConfigDocument() = default;
+ConfigDocument::~ConfigDocument() {
+  if (config_) config_->AttachModel(nullptr);
+}
+
+void ConfigDocument::Install(std::unique_ptr<KDConfig> config) {
+  if (config_) config_->AttachModel(nullptr);
+  config_ = std::move(config);
+  config_->AttachModel(mode_ == DOVEL ? model_ : nullptr);
+}
+
+void ConfigDocument::SetMode(int mode, DovelModelLink* model) {
+  mode = mode == DOVEL ? DOVEL : KAVRO;
+  if (mode == KAVRO) model = nullptr;
+  if (mode == mode_ && model == model_) return;
+  mode_ = mode;
+  model_ = model;
+  Install(NewConfiguration(mode_, model_));
+  MarkSaved();
+  host_.ConfigurationSwapped();
+  SetDocumentName("");
+}
 
 void ConfigDocument::ReplaceConfig(std::unique_ptr<KDConfig> config) {
-  if (!KAVRO_ASSERT(config != nullptr)) return;
-  config_ = std::move(config);
+  if (!KAVRO_ASSERT(config != nullptr && config->Mode() == mode_)) return;
+  Install(std::move(config));
+  // An undo copy was never attached: the model takes all of it.
+  config_->PushAllToModel();
   host_.ConfigurationSwapped();
   SetDocumentName(currentFileName_);
 }
@@ -137,7 +160,7 @@ void ConfigDocument::MarkSaved() { savedChangeStamp_ = config_->ChangeStamp(); }
 
 void ConfigDocument::SetDocumentName(const std::string& name) {
   currentFileName_ = name;
-  host_.ShowCaption(DocumentCaption(texts_, ProgramMode(), currentFileName_, Modified()));
+  host_.ShowCaption(DocumentCaption(texts_, mode_, currentFileName_, Modified()));
 }
 
 void ConfigDocument::AddLastUsedFile(const std::string& name) {
@@ -164,7 +187,7 @@ bool ConfigDocument::QuerySaveModified() {
 bool ConfigDocument::New() {
   if (!QuerySaveModified()) return false;
   host_.CommitPendingEntry();
-  config_ = NewConfiguration();
+  Install(NewConfiguration(mode_, model_));
   MarkSaved();
   openDialogName_.clear();
   host_.DocumentReplaced(false);
@@ -176,7 +199,7 @@ bool ConfigDocument::New() {
 bool ConfigDocument::Open() {
   host_.CommitPendingEntry();
   std::string name = openDialogName_;
-  if (!host_.ChooseFile(ConfigFileDialog(texts_, ProgramMode(), false), name)) return false;
+  if (!host_.ChooseFile(ConfigFileDialog(texts_, mode_, false), name)) return false;
   openDialogName_ = name;
   if (!QuerySaveModified()) return false;
   return OpenConfiguration();
@@ -184,8 +207,10 @@ bool ConfigDocument::Open() {
 
 bool ConfigDocument::OpenConfiguration() {
   const std::string name = openDialogName_;
-  // The reader shows what went wrong; the current configuration is replaced only on success.
+  // The reader shows what went wrong; the current configuration is replaced only on success,
+  // and the model keeps mirroring it after a refusal. The model follows the new one.
   if (!ReadCompleteConfig(name, config_)) return false;
+  config_->AttachModel(mode_ == DOVEL ? model_ : nullptr);
   MarkSaved();
   host_.DocumentReplaced(true);
   MarkSaved();
@@ -214,7 +239,7 @@ bool ConfigDocument::Save() {
 
 bool ConfigDocument::SaveAs() {
   std::string name = currentFileName_;
-  if (!host_.ChooseFile(ConfigFileDialog(texts_, ProgramMode(), true), name)) return false;
+  if (!host_.ChooseFile(ConfigFileDialog(texts_, mode_, true), name)) return false;
   currentFileName_ = name;
   openDialogName_ = name;
   return Save();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class DovelModelLink;
 class KDConfig;
 class TextTable;
 
@@ -96,15 +97,26 @@ class DocumentHost {
   virtual void LastUsedFilesChanged() = 0;
 };
 
+// The document owns the current configuration and gives it the program mode; in DOVEL mode it
+// attaches the external model to the current configuration only (the model mirrors it), and
+// detaches it from a configuration that is replaced.
 class ConfigDocument {
  public:
+  /// A default configuration of KAVRO mode, until SetMode says otherwise.
   ConfigDocument(const TextTable& texts, DocumentHost& host);
   ~ConfigDocument();
+
+  /// The program mode and, in DOVEL mode, the external model (not owned). When either
+  /// changes, the configuration becomes a new default one of the mode, unnamed and unmodified.
+  void SetMode(int mode, DovelModelLink* model);
+  int Mode() const { return mode_; }
+  DovelModelLink* Model() const { return model_; }
 
   /// The current configuration; exists from construction on.
   KDConfig& Config() { return *config_; }
   const KDConfig& Config() const { return *config_; }
-  /// Replaces the configuration without asking (undo and redo); keeps the file name.
+  /// Replaces the configuration without asking (undo and redo); keeps the file name. The
+  /// model, if any, takes the new configuration.
   void ReplaceConfig(std::unique_ptr<KDConfig> config);
 
   const std::string& CurrentFileName() const { return currentFileName_; }
@@ -140,8 +152,13 @@ class ConfigDocument {
   void AddLastUsedFile(const std::string& name);
 
  private:
+  // Makes `config` the current configuration: the model leaves the old one for it.
+  void Install(std::unique_ptr<KDConfig> config);
+
   const TextTable& texts_;
   DocumentHost& host_;
+  int mode_;
+  DovelModelLink* model_ = nullptr;
   std::unique_ptr<KDConfig> config_;
   std::string currentFileName_;
   std::string openDialogName_;

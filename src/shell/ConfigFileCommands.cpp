@@ -86,6 +86,8 @@ int RunConfigFileCommand(const std::vector<std::string>& parameters, std::ostrea
     const BatchStartProblem problem = CheckBatchStart(*config, oneRun);
     if (problem != BatchStartProblem::None)
       err << "Warning: " << BatchStartProblemText(problem, *config, oneRun) << '\n';
+    else if (DetectorsOff(*config))
+      err << "Warning: " << DetectorsOffWarning() << '\n';
     out << fileName << ": no problems found\n";
   }
   if (terminate.Requested()) status = 1;

@@ -11,13 +11,17 @@
 #include "kernel/KernelMessages.h"
 #include "shell/InjectionFile.h"
 #include "shell/ModelMessages.h"
+#include "udov/udov.h"
 
 namespace {
 
 // Run-time parameters of the model, by vehicle number or detector.
-constexpr int kVehicleClass = 8, kVehicleType = 1;
-constexpr int kPlaceClass = 9, kLink = 1, kLane = 2, kLinkPosition = 3, kSpeed = 4;
-constexpr int kDetectorClass = 11, kDetectorCount = 1, kDetectorSpeedTotal = 2;
+constexpr int kVehicleClass = UDOV_CLASS_RUN_VEHICLE, kVehicleType = UDOV_RUN_VEHICLE_TYPE;
+constexpr int kPlaceClass = UDOV_CLASS_RUN_PLACE, kLink = UDOV_RUN_PLACE_LINK,
+              kLane = UDOV_RUN_PLACE_LANE, kLinkPosition = UDOV_RUN_PLACE_POSITION,
+              kSpeed = UDOV_RUN_PLACE_SPEED;
+constexpr int kDetectorClass = UDOV_CLASS_RUN_DETECTOR, kDetectorCount = UDOV_RUN_DETECTOR_COUNT,
+              kDetectorSpeedTotal = UDOV_RUN_DETECTOR_SPEED_TOTAL;
 
 }  // namespace
 

@@ -29,16 +29,10 @@ void RunController::SetConfiguration(const KDConfig* config) {
 void RunController::SetStepCount(int n) {
   state_.StepCount = n;
   observer_->StepCountChanged(n);
-  if (n != 0 || !config_) return;
-  observer_->ShowTerminateTime(config_->MaxTime());
-  // The lights wait for the next run and the lane detectors are free; what is so already is
-  // left untouched.
-  for (int light = 0; light < config_->TrafficLightCount(); ++light)
-    if (config_->TrafficLightState(light) != KDConfig::TRAFFICLIGHT_IDLE)
-      config_->SetTrafficLightState(light, KDConfig::TRAFFICLIGHT_IDLE);
-  for (int detector = 0; detector < config_->LaneDetectorCount(); ++detector)
-    if (config_->LaneDetectorState(detector) != KDConfig::LANEDETECTOR_FREE)
-      config_->SetLaneDetectorState(detector, KDConfig::LANEDETECTOR_FREE);
+  if (n != 0) return;
+  // The lights wait for the next run and the lane detectors are free.
+  furniture_.Clear();
+  if (config_) observer_->ShowTerminateTime(config_->MaxTime());
 }
 
 float RunController::SimulatedTime() const {
@@ -154,7 +148,7 @@ bool RunController::SetUpSimulation() {
   const KDConfig& config = *config_;
   if (state_.BatchRun > 0 && batch_) batch_->StartBatchRun();
   // The external model has its own entrance and exit; the checks below are the kernel's.
-  const bool kernel = ProgramMode() == KAVRO;
+  const bool kernel = config.Mode() == KAVRO;
   if (kernel && (config.SinkCount() == 0 || config.SourceCount() == 0)) {
     UserMessage(ReportKind::Error, "Error", "Bad Configuration");
     state_.Running = false;
@@ -162,8 +156,7 @@ bool RunController::SetUpSimulation() {
   }
   // What the kernel's set-up would meet as a broken precondition (and end the program over)
   // is refused here with the reason.
-  if (std::string problem = ProgramMode() == KAVRO ? RunSetUpProblem(config) : "";
-      !problem.empty()) {
+  if (std::string problem = kernel ? RunSetUpProblem(config) : ""; !problem.empty()) {
     UserMessage(ReportKind::Error, "Error", problem);
     state_.Running = false;
     return false;

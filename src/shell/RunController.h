@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/FurnitureStates.h"
 #include "shell/CommandLine.h"
 #include "shell/DetectorSample.h"
 #include "shell/RunSimulation.h"
@@ -108,6 +109,10 @@ class RunController {
   const RunState& State() const { return state_; }
   const DetectorSampleStore& Samples() const { return samples_; }
   const VehicleTrackList& Tracks() const { return tracks_; }
+  /// The lamps and lane detectors of the run, as the road view shows them; cleared when a run
+  /// is set up. The kernel reports into it (KernelFurnitureObserver).
+  const FurnitureStates& Furniture() const { return furniture_; }
+  FurnitureStates& Furniture() { return furniture_; }
   const RunSimulation& Simulation() const { return *simulation_; }
   OutputFileSettings& Outputs() { return outputs_; }
   KernelTraceFiles& TraceFiles() { return traces_; }
@@ -168,6 +173,7 @@ class RunController {
   std::unique_ptr<RunSimulation> simulation_;
   OutputFileSettings& outputs_;
   const KDConfig* config_ = nullptr;
+  FurnitureStates furniture_;
   std::string currentFileName_;
   RunObserver noObserver_;
   RunObserver* observer_ = &noObserver_;

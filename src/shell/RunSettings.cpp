@@ -6,33 +6,24 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "config/ConfigValueRules.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/TextChars.h"
 #include "kernel/KernelMath.h"
 #include "shell/RunController.h"
 
-namespace {}  // namespace
+namespace {
+
+// The stop time field holds five digits [s].
+constexpr int kMaxStopTime = 99999;
+
+}  // namespace
 
 const std::vector<std::string> kStepsPerSecondEntries = {"1", "2"};
 const std::vector<std::string> kDetectorStartEntries = {"60", "300", "600", "900", "1200"};
 const std::vector<std::string> kDetectorRepeatEntries = {
     "30", "60", "120", "180", "240", "300", "600", "900", "1200", "1800", "2400", "3600"};
-
-FilteredField KeepLeadingDigits(const std::string& text) {
-  std::string::size_type n = 0;
-  while (n < text.size() && IsDigit(text[n])) ++n;
-  return {text.substr(0, n), n < text.size()};
-}
-
-FilteredField FilterStopTime(const std::string& text) {
-  FilteredField field = KeepLeadingDigits(text);
-  if (field.Text.size() > 5) {
-    field.Text.resize(5);
-    field.Refused = true;
-  }
-  return field;
-}
 
 std::optional<int> ScanInteger(const std::string& text) {
   const char* begin = text.c_str();
@@ -45,44 +36,20 @@ std::optional<int> ScanInteger(const std::string& text) {
   return static_cast<int>(value);
 }
 
-std::optional<int> SeedToStore(const std::string& text, int currentSeed) {
-  const std::optional<int> seed = ScanInteger(text);
-  if (!seed || *seed <= 0 || *seed % 2 == 0 || *seed == currentSeed) return std::nullopt;
-  return seed;
-}
+NumberRange SeedRange() { return {1, INT_MAX, 0, ""}; }
+NumberRange DetectorTimeRange() { return {0, kMaxStopTime, 0, "s"}; }
+NumberRange StopTimeRange() { return {1, kMaxStopTime, 0, "s"}; }
 
-bool SeedFieldAcceptable(const std::string& text) {
-  const std::optional<int> seed = ScanInteger(text);
-  return seed && *seed >= 0 && *seed % 2 == 1;
-}
+std::string SeedProblem(int seed) { return SeedValid(seed) ? "" : "the seed must be odd"; }
 
 std::string SeedAdjustedMessage(int seed) {
   return "Random seed must be an odd number\r\n" + Format("Random seed adjusted to %d.", seed);
-}
-
-std::optional<DetectorTimes> DetectorTimesToStore(const std::string& firstText,
-                                                  const std::string& repeatText,
-                                                  const KDConfig& config) {
-  const DetectorTimes current{config.DetectorTime(0),
-                              config.DetectorTime(1) - config.DetectorTime(0)};
-  DetectorTimes wanted = current;
-  if (const std::optional<int> first = ScanInteger(firstText)) wanted.First = *first;
-  if (const std::optional<int> repeat = ScanInteger(repeatText)) wanted.Repeat = *repeat;
-  if (wanted.First < 0 || wanted.Repeat < 0) return std::nullopt;
-  if (wanted.First == current.First && wanted.Repeat == current.Repeat) return std::nullopt;
-  return wanted;
 }
 
 int ShownDetectorRepeat(const KDConfig& config) {
   const int first = config.DetectorTime(0);
   const int repeat = config.DetectorTime(1) - first;
   return first + repeat < 1 ? 0 : repeat;
-}
-
-std::optional<int> StopTimeToStore(const std::string& text, const KDConfig& config) {
-  const std::optional<int> time = ScanInteger(text);
-  if (!time || *time <= 0 || *time == config.MaxTime()) return std::nullopt;
-  return time;
 }
 
 std::vector<std::string> SimulationSpeedEntries(const std::string& maximumText) {

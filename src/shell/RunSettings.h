@@ -4,50 +4,30 @@
 #include <string>
 #include <vector>
 
+#include "config/NumberEntry.h"
+
 class KDConfig;
 struct RunState;
 
 // The run settings as the settings and run pages take them: key filtering of the fields and the
 // values the lists stand for. No windows here, so the rules are tested without them.
 
-/// A field after filtering: the text kept, and whether a key was refused (the page beeps and
-/// puts the caret at the end).
-struct FilteredField {
-  std::string Text;
-  bool Refused = false;
-};
-
-/// Everything from the first non-digit on is removed.
-FilteredField KeepLeadingDigits(const std::string& text);
-
-/// The stop time field: digits only, and at most five of them [s].
-FilteredField FilterStopTime(const std::string& text);
-
 /// The integer a whole field scans as (leading spaces and a sign allowed, trailing text not);
 /// none when it does not scan or does not fit an int.
 std::optional<int> ScanInteger(const std::string& text);
 
-/// A typed random seed to store: an odd number different from `currentSeed`; none otherwise.
-std::optional<int> SeedToStore(const std::string& text, int currentSeed);
-/// True when a field being left holds an acceptable seed: an odd non-negative number.
-bool SeedFieldAcceptable(const std::string& text);
+/// What the typed fields of the settings page take: the random seed, the detector output
+/// times [s] and the stop time [s].
+NumberRange SeedRange();
+NumberRange DetectorTimeRange();
+NumberRange StopTimeRange();
+/// Why a seed in range cannot be used ("the seed must be odd"); empty when it can.
+std::string SeedProblem(int seed);
 /// "Random seed must be an odd number\r\nRandom seed adjusted to %d."
 std::string SeedAdjustedMessage(int seed);
 
-/// The detector times a change of the two fields asks for [s]; a field that does not scan
-/// keeps the configuration's value. None when nothing changes or a time would be negative.
-struct DetectorTimes {
-  int First = 0;
-  int Repeat = 0;
-};
-std::optional<DetectorTimes> DetectorTimesToStore(const std::string& firstText,
-                                                  const std::string& repeatText,
-                                                  const KDConfig& config);
 /// The repeat value the page shows: 0 when the first output time + repeat is below 1 [s].
 int ShownDetectorRepeat(const KDConfig& config);
-
-/// A stop time to store [s]: positive and different from the configuration's; none otherwise.
-std::optional<int> StopTimeToStore(const std::string& text, const KDConfig& config);
 
 /// The entries of the lists of the pages.
 extern const std::vector<std::string> kStepsPerSecondEntries;  // "1", "2"

@@ -108,7 +108,7 @@ int UnattendedBatch::JobsFor(int runs) const {
   // Runs that write the same file go one after the other, in run order.
   if (!SharedOutputFile(outputs_).empty()) return 1;
   // A model library with one state per process runs one run at a time.
-  if (ProgramMode() == DOVEL && !Dovel::HasModelStates()) return 1;
+  if (config_ && config_->Mode() == DOVEL && !Dovel::HasModelStates()) return 1;
   const int jobs = outputs_.BatchJobs > 0 ? outputs_.BatchJobs : DefaultBatchJobs();
   return std::max(std::min(jobs, runs), 1);
 }
@@ -123,13 +123,13 @@ void UnattendedBatch::RunInParallel(int jobs) {
   job.Settings = batch_->Settings();
   job.MakeSimulation = makeSimulation_;
   job.Clock = clock_;
-  if (ProgramMode() == DOVEL) {
+  if (config_->Mode() == DOVEL) {
     // Only the model reads a .dov file: each run takes a copy of the configuration read.
     auto mutex = std::make_shared<std::mutex>();
     const KDConfig* config = config_.get();
     job.CopyConfiguration = [mutex, config] {
       std::lock_guard<std::mutex> lock(*mutex);
-      return config->Duplicate(false);
+      return config->Duplicate();
     };
   }
   shownRun_ = 0;

@@ -8,7 +8,7 @@ UndoHistory::UndoHistory() = default;
 UndoHistory::~UndoHistory() = default;
 
 void UndoHistory::Record(const std::string& label, const KDConfig& current) {
-  std::unique_ptr<KDConfig> copy = current.Duplicate(false);
+  std::unique_ptr<KDConfig> copy = current.Duplicate();
   if (!copy) return;
   if (top_ == kSlots - 1) {
     // Full: the oldest point goes.
@@ -32,7 +32,7 @@ std::unique_ptr<KDConfig> UndoHistory::Undo(const KDConfig& current) {
     Record("", current);
     --top_;
   }
-  std::unique_ptr<KDConfig> restored = slots_[top_].config->Duplicate(true);
+  std::unique_ptr<KDConfig> restored = slots_[top_].config->Duplicate();
   if (!restored) return nullptr;
   --top_;
   return restored;
@@ -40,7 +40,7 @@ std::unique_ptr<KDConfig> UndoHistory::Undo(const KDConfig& current) {
 
 std::unique_ptr<KDConfig> UndoHistory::Redo() {
   if (!CanRedo()) return nullptr;
-  std::unique_ptr<KDConfig> restored = slots_[top_ + 2].config->Duplicate(true);
+  std::unique_ptr<KDConfig> restored = slots_[top_ + 2].config->Duplicate();
   if (!restored) return nullptr;
   ++top_;
   return restored;

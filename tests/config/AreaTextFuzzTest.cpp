@@ -77,7 +77,7 @@ TEST(AreaTextFuzz, DamagedPiecesArePastedOrRefusedWithoutAStop) {
     const int groups = KDConfig::CheckAreaText(text);
     if (groups <= 0) continue;
     std::unique_ptr<KDConfig> target =
-        examples[random.Below(static_cast<int>(examples.size()))]->Duplicate(false);
+        examples[random.Below(static_cast<int>(examples.size()))]->Duplicate();
     const int section = random.Below(target->Boundaries() + 1);
     const int lane = random.Below(MaxLane());
     const std::string before = SavedText(*target);

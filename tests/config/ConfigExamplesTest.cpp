@@ -251,6 +251,7 @@ void EveryKeyword(KDConfig& c) {
   c.SetTempClosedArea(1, 5500, 300, 200, 0, 1200, 2400);
   c.AddTrafficLight("", 2500, 1, 1, 60, 25, 3, 10);
   c.AddTrafficLight("junction", 2500, 2, 2, 0, 0, 0, 0);
+  c.AddLaneDetector("junction", 2400, 20, 2, 1);
   for (int x : {1000, 2500, 4000}) c.AddDetector(x);
   c.AddVDCType(VDC_KAVRO);
   c.SetVDCParam(VDC_KAVRO, 5, FS_length, 16.5f);
@@ -330,4 +331,36 @@ TEST(KavroConfigExamples, ReadAndWriteBackIdentically) {
     EXPECT_TRUE(result.warnings.empty());
     EXPECT_EQ(WithoutStamp(KavroConfigText(*loaded, kDate)), WithoutStamp(ReadWholeFile(path)));
   }
+}
+
+// Every configuration file shipped, read and saved without a change, gives its own bytes back
+// (apart from the date line): a save never reorders or reformats what the engineer kept.
+TEST(KavroConfigExamples, EveryExampleSavedUnchangedKeepsItsBytes) {
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(KAVRO_SOURCE_DIR) + "/examples")) {
+    if (entry.path().extension() != ".kav") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    std::unique_ptr<KDConfig> loaded;
+    ConfigReadResult result = LoadConfig(entry.path().string(), loaded);
+    ASSERT_TRUE(result.ok) << result.error.line << ": " << result.error.message;
+    EXPECT_EQ(WithoutStamp(KavroConfigText(*loaded, kDate)),
+              WithoutStamp(ReadWholeFile(entry.path())));
+  }
+  EXPECT_GE(files, 8);
+}
+
+TEST(KavroConfigExamples, OriginsKeepTheRanksOfTheFile) {
+  std::string text = ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/examples/ramp-metering.kav");
+  const std::string scanOrder = "source  0: 2 2 2 Metered ramp\nsource  1: 3 0 1 Main";
+  const std::string fileOrder = "source  0: 3 0 1 Main\nsource  1: 2 2 2 Metered ramp";
+  ASSERT_NE(text.find(scanOrder), std::string::npos);
+  text.replace(text.find(scanOrder), scanOrder.size(), fileOrder);
+  std::unique_ptr<KDConfig> loaded;
+  ConfigReadResult result = LoadConfigText("ramp.kav", text, loaded);
+  ASSERT_TRUE(result.ok) << result.error.message;
+  EXPECT_EQ(loaded->SourceName(0), "Main");
+  EXPECT_EQ(loaded->SourceName(1), "Metered ramp");
+  EXPECT_EQ(WithoutStamp(KavroConfigText(*loaded, kDate)), WithoutStamp(text));
 }

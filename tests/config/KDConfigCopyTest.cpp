@@ -26,7 +26,7 @@ TEST(KDConfigDuplicate, CopySavesTheSameBytesAndLeavesTheOriginalAlone) {
     const std::string before = SavedText(*original);
     const int stamp = original->ChangeStamp();
     ReportCapture capture;
-    std::unique_ptr<KDConfig> copy = original->Duplicate(false);
+    std::unique_ptr<KDConfig> copy = original->Duplicate();
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(capture.Empty());
     EXPECT_EQ(SavedText(*copy), before);
@@ -40,7 +40,7 @@ TEST(KDConfigDuplicate, EditsOfTheCopyDoNotReachTheOriginal) {
   std::unique_ptr<KDConfig> original = LoadSourceConfig("tests/golden/config-every-keyword.kav");
   ASSERT_NE(original, nullptr);
   const std::string before = SavedText(*original);
-  std::unique_ptr<KDConfig> copy = original->Duplicate(false);
+  std::unique_ptr<KDConfig> copy = original->Duplicate();
   ASSERT_GT(copy->SinkCount(), 0);
   ASSERT_GT(copy->LaneChangeAreaCount(0), 0);
   ASSERT_GT(copy->TrafficLightCount(), 0);
@@ -58,7 +58,7 @@ TEST(KDConfigDuplicate, CopyOutlivesTheOriginal) {
   std::unique_ptr<KDConfig> original = LoadSourceConfig("examples/weaving.kav");
   ASSERT_NE(original, nullptr);
   const std::string before = SavedText(*original);
-  std::unique_ptr<KDConfig> copy = original->Duplicate(false);
+  std::unique_ptr<KDConfig> copy = original->Duplicate();
   original.reset();
   EXPECT_EQ(SavedText(*copy), before);
   // Its origins and destinations belong to it: a road change rebuilds them in the copy.
@@ -66,7 +66,7 @@ TEST(KDConfigDuplicate, CopyOutlivesTheOriginal) {
   EXPECT_GE(copy->SinkCount(), 1);
 }
 
-TEST(KDConfigDuplicate, KeepsRanksNamesAndResetsRunStates) {
+TEST(KDConfigDuplicate, KeepsRanksAndNames) {
   std::unique_ptr<KDConfig> original = LoadSourceConfig("examples/ramp-metering.kav");
   ASSERT_NE(original, nullptr);
   ASSERT_GT(original->TrafficLightCount(), 0);
@@ -77,14 +77,12 @@ TEST(KDConfigDuplicate, KeepsRanksNamesAndResetsRunStates) {
   original->MoveSourceToRank(1, original->SourceSection(0), original->SourceFromLane(0),
                              original->SourceToLane(0));
   ASSERT_EQ(original->SourceName(1), first);
-  original->SetTrafficLightState(0, KDConfig::TRAFFICLIGHT_GREEN);
-  std::unique_ptr<KDConfig> copy = original->Duplicate(false);
+  std::unique_ptr<KDConfig> copy = original->Duplicate();
   for (int rank = 0; rank < original->SourceCount(); ++rank) {
     EXPECT_EQ(copy->SourceName(rank), original->SourceName(rank));
     EXPECT_EQ(copy->SourceSection(rank), original->SourceSection(rank));
     EXPECT_EQ(copy->SourceFromLane(rank), original->SourceFromLane(rank));
   }
-  EXPECT_EQ(copy->TrafficLightState(0), KDConfig::TRAFFICLIGHT_IDLE);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "config/KDConfig.h"
 #include "config/RoadTypes.h"
 #include "config/SourceSink.h"
-#include "support/ProgramModeGuard.h"
 #include "support/ReportCapture.h"
 
 namespace {
@@ -206,8 +205,7 @@ TEST(KDConfigUpdateLists, FlowGraphsStayWithTheRank) {
 }
 
 TEST(KDConfigUpdateLists, DovelModeHasExactlyOneOriginAndDestination) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   EXPECT_EQ(config.SourceCount(), 1);
   EXPECT_EQ(config.SinkCount(), 1);
   config.SetOVProbability(0, 0, 0.5f);

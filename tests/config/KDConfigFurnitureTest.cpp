@@ -9,7 +9,6 @@
 #include "config/ProgramMode.h"
 #include "config/RoadTypes.h"
 #include "support/ExpectRejected.h"
-#include "support/ProgramModeGuard.h"
 #include "support/ReportCapture.h"
 #include "support/TestRoads.h"
 
@@ -21,7 +20,7 @@ struct Furniture {
   std::vector<int> detectors;
   int firstTime = 0;
   int interval = 0;
-  std::vector<std::vector<int>> lights;  // position, lane, number, state, times
+  std::vector<std::vector<int>> lights;  // position, lane, number, times
   std::vector<std::string> lightControllers;
   std::vector<std::vector<int>> laneDetectors;
   std::vector<int> closedArea;
@@ -37,15 +36,13 @@ Furniture Snapshot(const KDConfig& c) {
   f.interval = c.DetectorTime(1) - c.DetectorTime(0);
   for (int n = 0; n < c.TrafficLightCount(); ++n) {
     f.lights.push_back({c.TrafficLightPosition(n), c.TrafficLightLane(n), c.TrafficLightNumber(n),
-                        c.TrafficLightState(n), c.TrafficLightCycleTime(n),
-                        c.TrafficLightGreenTime(n), c.TrafficLightYellowTime(n),
-                        c.TrafficLightStartOffset(n)});
+                        c.TrafficLightCycleTime(n), c.TrafficLightGreenTime(n),
+                        c.TrafficLightYellowTime(n), c.TrafficLightStartOffset(n)});
     f.lightControllers.push_back(c.TrafficLightController(n));
   }
   for (int n = 0; n < c.LaneDetectorCount(); ++n)
     f.laneDetectors.push_back({c.LaneDetectorPosition(n), c.LaneDetectorLength(n),
-                               c.LaneDetectorLane(n), c.LaneDetectorNumber(n),
-                               c.LaneDetectorState(n)});
+                               c.LaneDetectorLane(n), c.LaneDetectorNumber(n)});
   const auto a = c.TempClosedArea();
   f.closedArea = {a.lane, a.end, a.length, a.voluntaryLength, a.t1, a.t2, a.t3};
   return f;
@@ -135,8 +132,7 @@ TEST(KDConfigDeleteDetector, RejectsBadNumber) {
 }
 
 TEST(KDConfigAddDetector, DovelModeHoldsAtMostTenDetectorsPerSection) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig c;
+  KDConfig c(DOVEL);
   c.InsertBoundary(2500);
   for (int i = 0; i < 10; ++i) c.AddDetector(2600 + 100 * i);
   const Furniture full = Snapshot(c);
@@ -244,7 +240,6 @@ TEST(KDConfigTrafficLight, FixedTimeAndControllerRules) {
     EXPECT_EQ(c.TrafficLightGreenTime(1), t.green);
     EXPECT_EQ(c.TrafficLightYellowTime(1), t.yellow);
     EXPECT_EQ(c.TrafficLightStartOffset(1), t.offset);
-    EXPECT_EQ(c.TrafficLightState(1), KDConfig::TRAFFICLIGHT_IDLE);
   }
 }
 
@@ -261,36 +256,6 @@ TEST(KDConfigTrafficLight, ModifyRejectsBadNumber) {
   }
 }
 
-TEST(KDConfigTrafficLight, StateChangesAreNoChangeOfTheConfiguration) {
-  KDConfig c;
-  AddFixedLight(c, 1000);
-  const int stamp = c.ChangeStamp();
-  for (int state : {201, 202, 203, 200}) {
-    c.SetTrafficLightState(0, state);
-    EXPECT_EQ(c.TrafficLightState(0), state);
-  }
-  EXPECT_EQ(c.ChangeStamp(), stamp);
-  c.SetTrafficLightState(0, KDConfig::TRAFFICLIGHT_GREEN);
-  // Any modification makes the light idle again.
-  c.ModifyTrafficLight(0, "", 1200, 2, 4, 60, 20, 3, 5);
-  EXPECT_EQ(c.TrafficLightState(0), KDConfig::TRAFFICLIGHT_IDLE);
-  EXPECT_GT(c.ChangeStamp(), stamp);
-}
-
-TEST(KDConfigTrafficLight, SetStateRejectsBadNumberOrState) {
-  KDConfig c;
-  AddFixedLight(c, 1000);
-  const int cases[][2] = {{0, 199}, {0, 204}, {1, 201}, {-1, 201}};
-  for (const auto& t : cases) {
-    SCOPED_TRACE(testing::Message() << t[0] << " " << t[1]);
-    ExpectRejected(c,
-                   Format("KDConfig::TrafficLightController: bad TrafficLightNo=%d allowed range "
-                          "is 0..0, or bad NewState=%d",
-                          t[0], t[1]),
-                   [&] { c.SetTrafficLightState(t[0], t[1]); });
-  }
-}
-
 TEST(KDConfigTrafficLight, AccessorsRejectBadNumberWithTheirOwnName) {
   KDConfig c;
   AddFixedLight(c, 1000);
@@ -304,7 +269,6 @@ TEST(KDConfigTrafficLight, AccessorsRejectBadNumberWithTheirOwnName) {
       {"TrafficLightPosition", [&](int n) { c.TrafficLightPosition(n); }},
       {"TrafficLightLane", [&](int n) { c.TrafficLightLane(n); }},
       {"TrafficLightNumber", [&](int n) { c.TrafficLightNumber(n); }},
-      {"TrafficLightState", [&](int n) { c.TrafficLightState(n); }},
       {"TrafficLightCycleTime", [&](int n) { c.TrafficLightCycleTime(n); }},
       {"TrafficLightGreenTime", [&](int n) { c.TrafficLightGreenTime(n); }},
       {"TrafficLightYellowTime", [&](int n) { c.TrafficLightYellowTime(n); }},
@@ -372,24 +336,6 @@ TEST(KDConfigLaneDetector, Rules) {
     EXPECT_EQ(c.LaneDetectorLength(0), t.length);
     EXPECT_EQ(c.LaneDetectorLane(0), t.lane);
     EXPECT_EQ(c.LaneDetectorNumber(0), 3);
-    EXPECT_EQ(c.LaneDetectorState(0), KDConfig::LANEDETECTOR_FREE);
-  }
-}
-
-TEST(KDConfigLaneDetector, StateIsSetWithoutChangeAndChecked) {
-  KDConfig c;
-  c.AddLaneDetector("C1", 1000, 20, 1, 0);
-  const int stamp = c.ChangeStamp();
-  c.SetLaneDetectorState(0, KDConfig::LANEDETECTOR_OCCUPIED);
-  EXPECT_EQ(c.LaneDetectorState(0), 301);
-  EXPECT_EQ(c.ChangeStamp(), stamp);
-  const int cases[][2] = {{0, 302}, {0, 299}, {1, 300}, {-1, 301}};
-  for (const auto& t : cases) {
-    SCOPED_TRACE(testing::Message() << t[0] << " " << t[1]);
-    ExpectRejected(
-        c,
-        Format("KDConfig::SetLaneDetectorState: bad LaneDetectorNo=%d or Newstate=%d", t[0], t[1]),
-        [&] { c.SetLaneDetectorState(t[0], t[1]); });
   }
 }
 
@@ -406,7 +352,6 @@ TEST(KDConfigLaneDetector, AccessorsRejectBadNumberWithTheirOwnName) {
       {"LaneDetectorLength", [&](int n) { c.LaneDetectorLength(n); }},
       {"LaneDetectorLane", [&](int n) { c.LaneDetectorLane(n); }},
       {"LaneDetectorNumber", [&](int n) { c.LaneDetectorNumber(n); }},
-      {"LaneDetectorState", [&](int n) { c.LaneDetectorState(n); }},
   };
   for (const Accessor& a : accessors) {
     SCOPED_TRACE(a.name);

@@ -108,8 +108,7 @@ TEST(KDConfigLaneTypeTapers, TaperOnTheLeftmostLaneIsRefused) {
 }
 
 TEST(KDConfigLaneTypeDovel, LanesFormOneBlockEndingAtTheRightmostLane) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   config.SetPhysicalSectionProperty(0, 5, PP_LANETYPE, LANETYPE_DOVEL_PAVED);
   EXPECT_EQ(LaneTypes(config, 0, 6), (std::vector<int>{73, 76, 76, 76, 76, 70}));
   // Unpaving a lane also unpaves every lane left of it.
@@ -124,8 +123,7 @@ TEST(KDConfigLaneTypeDovel, LanesFormOneBlockEndingAtTheRightmostLane) {
 }
 
 TEST(KDConfigLaneTypeDovel, OtherPropertiesAreNotNormalised) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   const std::vector<int> before = LaneTypes(config, 0, 6);
   config.SetPhysicalSectionProperty(0, 4, PP_SPEEDLIMIT, 80.0f);
   config.SetPhysicalSectionProperty(0, 4, 3, 2.5f);

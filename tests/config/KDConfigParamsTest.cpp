@@ -11,7 +11,6 @@
 #include "config/fg_params.h"
 #include "config/fs_params.h"
 #include "support/ExpectRejected.h"
-#include "support/ProgramModeGuard.h"
 #include "support/ReportCapture.h"
 
 namespace {
@@ -40,7 +39,7 @@ std::vector<float> Snapshot(KDConfig& config) {
       values.push_back(config.VDProbability(v, d, true));
     }
   }
-  if (ProgramMode() == KAVRO) {
+  if (config.Mode() == KAVRO) {
     for (int n = 0; n < FG_COUNT; ++n) values.push_back(config.GetKavroGeneralParam(n));
   }
   values.push_back(static_cast<float>(config.Seed()));
@@ -62,8 +61,7 @@ void ExpectRejected(int mode, const std::vector<Rejection>& cases,
                     const std::function<void(KDConfig&)>& prepare = {}) {
   for (const Rejection& c : cases) {
     SCOPED_TRACE(c.what);
-    ScopedProgramMode guard(mode);
-    KDConfig config;
+    KDConfig config(mode);
     if (prepare) prepare(config);
     ::ExpectRejected(
         c.text, [&config] { return std::make_pair(config.ChangeStamp(), Snapshot(config)); },
@@ -256,8 +254,7 @@ TEST(KDConfigVDCTypes, ResetRestoresTheFiveTypesAndRemovesTheOthers) {
 }
 
 TEST(KDConfigVDCTypes, DovelVehicleTypeDeleteMovesAllItsKinds) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   AddDovelTypes(config, 3, 2);
   for (int t = 0; t < 3; ++t) {
     config.SetVDCParam(VDC_DOVELVEHICLE, t, 0, 10.0f + t);
@@ -438,8 +435,7 @@ TEST(KDConfigParamBoundaries, LimitsThemselvesAreAccepted) {
 }
 
 TEST(KDConfigParamBoundaries, DovelSeedNeedNotBeOdd) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   ReportCapture capture;
   config.SetSeed(0);
   config.SetSeed(-4);
@@ -448,8 +444,7 @@ TEST(KDConfigParamBoundaries, DovelSeedNeedNotBeOdd) {
 }
 
 TEST(KDConfigParamDovel, TimeStepAndStopTimeComeFromTheGeneralSet) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   config.SetVDCParam(VDC_DOVELGENERAL, -1, 16, 0.2f);
   config.SetVDCParam(VDC_DOVELGENERAL, -1, 11, 90.7f);
   EXPECT_FLOAT_EQ(config.TimeStep(), 0.2f);

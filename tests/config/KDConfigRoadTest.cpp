@@ -31,8 +31,7 @@ TEST(KDConfigConstruction, DefaultRoadHasThreeLanesOn5000Metres) {
 }
 
 TEST(KDConfigConstruction, DovelDefaultSpeedLimitIs130) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   EXPECT_EQ(config.PhysicalSectionProperty(0, 5, PP_SPEEDLIMIT), 130.0f);
 }
 
@@ -142,8 +141,7 @@ TEST(KDConfigInsertBoundary, RejectsPositionOutsideRoadOrOnABoundary) {
 }
 
 TEST(KDConfigInsertBoundary, DovelModeAllowsAtMostNineteenSections) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   for (int d = 4900; config.Boundaries() < 18; d -= 100) config.InsertBoundary(d);
   const RoadSnapshot before(config);
   ReportCapture capture;

@@ -275,9 +275,8 @@ TEST(OldConfigRead, ReadsTrafficLightsAndLaneDetectors) {
   ASSERT_EQ(c.LaneDetectorCount(), 1);
   EXPECT_EQ(c.LaneDetectorPosition(0), 2700);
   EXPECT_EQ(c.LaneDetectorNumber(0), 3);
-  // The keyed format cannot hold lane detectors: the reading says so.
-  ASSERT_EQ(reading.result.warnings.size(), 1u);
-  EXPECT_NE(reading.result.warnings[0].find("lane detectors are not kept"), std::string::npos);
+  // The keyed format keeps them: nothing to warn of.
+  EXPECT_TRUE(reading.result.warnings.empty());
 }
 
 TEST(OldConfigRead, ItemsWithoutLinesLeaveTwoSeparatorsInARow) {

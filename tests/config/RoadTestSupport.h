@@ -4,7 +4,6 @@
 
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
-#include "support/ProgramModeGuard.h"
 
 // Every stored road value of a configuration, to show that a rejected call changed nothing.
 struct RoadSnapshot {
@@ -15,7 +14,7 @@ struct RoadSnapshot {
   explicit RoadSnapshot(const KDConfig& config)
       : boundaries(config.Boundaries()), changeStamp(config.ChangeStamp()) {
     for (int s = 0; s <= config.Boundaries(); ++s)
-      for (int lane = 0; lane < MaxLane(); ++lane)
+      for (int lane = 0; lane < config.MaxLane(); ++lane)
         for (int p = 0; p < PP_COUNT; ++p)
           values.push_back(config.PhysicalSectionProperty(s, lane, p));
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/ConfigCopyTestSupport.h"
 #include "config/ConfigRW.h"
 #include "config/DovelConfig.h"
 #include "config/DovelLink.h"
@@ -14,9 +15,13 @@
 #include "config/ProgramMode.h"
 #include "extmodel/DovelCalls.h"
 #include "shell/BatchExecutable.h"
+#include "shell/ConfigDocument.h"
 #include "shell/ModelSimulation.h"
 #include "shell/ResultsFile.h"
 #include "shell/RunController.h"
+#include "shell/TextTable.h"
+#include "shell/UndoHistory.h"
+#include "support/FakeHosts.h"
 #include "support/FileText.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
@@ -35,7 +40,6 @@ class DovelModel : public ::testing::Test {
     std::string error;
     library = UdovLibrary::Load(UDOV_LIBRARY, error);
     ASSERT_NE(library, nullptr) << error;
-    SetProgramMode(DOVEL);
     Dovel::Connect(&library->Calls());
     Dovel::Set_errorhandler(
         [this](int severity, const std::string& text, const std::string& caption) {
@@ -47,16 +51,21 @@ class DovelModel : public ::testing::Test {
     Dovel::SetLogSink(nullptr);
     Dovel::Set_errorhandler(nullptr);
     Dovel::Connect(nullptr);
-    SetProgramMode(KAVRO);
   }
   static std::string Example(const std::string& name) {
     return std::string(KAVRO_SOURCE_DIR "/examples/") + name;
   }
+  // A DOVEL configuration that the model mirrors, as the document's current one is.
+  static std::unique_ptr<KDConfig> Current() {
+    auto config = std::make_unique<KDConfig>(DOVEL);
+    config->AttachModel(&Dovel::ConfigLink());
+    return config;
+  }
   // Opens a .dov file as the program does and makes it the current configuration.
   std::unique_ptr<KDConfig> Open(const std::string& name) {
-    std::unique_ptr<KDConfig> config;
+    std::unique_ptr<KDConfig> config = Current();
     if (!ReadConfig(name, config)) return nullptr;
-    config->SetMirrored(true);
+    config->AttachModel(&Dovel::ConfigLink());
     return config;
   }
 
@@ -144,7 +153,7 @@ TEST_F(DovelModel, CorruptFileKeepsTheCurrentConfigurationAndNamesTheLine) {
   auto folder = FreshTestFolder("dovel-corrupt");
   const std::string name = (folder / "bad.dov").string();
   std::ofstream(name) << "UDOV 1\nlinks 2\nlength 2 -5\n";
-  std::unique_ptr<KDConfig> current = std::make_unique<KDConfig>();
+  std::unique_ptr<KDConfig> current = Current();
   KDConfig* before = current.get();
   ReportCapture reports;
   EXPECT_FALSE(ReadConfig(name, current));
@@ -156,6 +165,117 @@ TEST_F(DovelModel, CorruptFileKeepsTheCurrentConfigurationAndNamesTheLine) {
       << reports.Reports()[0].text;
   // The model keeps what it had.
   EXPECT_EQ(Dovel::Get_param_realvalue(2, 1, -1, -1, -1), 3.0f);
+}
+
+TEST_F(DovelModel, RefusedOpenLeavesWindowAndModelAndSaveWritesTheGoodFile) {
+  auto folder = FreshTestFolder("dovel-refused");
+  const std::string goodText = ReadWholeFile(Example("two-lane-icc.dov"));
+  const std::string good = (folder / "good.dov").string();
+  std::ofstream(good, std::ios::binary) << goodText;
+  TextTable texts;
+  ScriptedDocumentHost host;
+  ConfigDocument document(texts, host);
+  document.SetMode(DOVEL, &Dovel::ConfigLink());
+  document.SetOpenDialogName(good);
+  ASSERT_TRUE(document.OpenConfiguration());
+  // What the model accepts or refuses, the program refuses each of these.
+  const struct {
+    const char* what;
+    std::string from, to;
+  } bad[] = {
+      {"32 links", "links 3\n", "links 32\n"},
+      {"detector beyond its link", "detectoroffset 1 1 200", "detectoroffset 1 1 2500"},
+      {"link of length 0", "length 2 1500", "length 2 0"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.what);
+    std::string text = goodText;
+    ASSERT_NE(text.find(b.from), std::string::npos);
+    text.replace(text.find(b.from), b.from.size(), b.to);
+    const std::string name = (folder / "bad.dov").string();
+    std::ofstream(name, std::ios::binary) << text;
+    const KDConfig* shown = &document.Config();
+    const int stamp = shown->ChangeStamp();
+    ReportCapture reports;
+    document.SetOpenDialogName(name);
+    EXPECT_FALSE(document.OpenConfiguration());
+    EXPECT_FALSE(reports.Empty());
+    EXPECT_EQ(&document.Config(), shown);
+    EXPECT_EQ(shown->ChangeStamp(), stamp);
+    EXPECT_EQ(document.CurrentFileName(), good);
+    EXPECT_EQ(Dovel::Get_param_realvalue(2, 1, -1, -1, -1), 3.0f);
+    ASSERT_TRUE(document.Save());
+    EXPECT_EQ(ReadWholeFile(good), goodText);
+  }
+}
+
+// Every part of a configuration changed through its setter, then saved: its copy and an undo
+// round trip save the same bytes. A member of KDConfig left out of the copy shows here.
+TEST_F(DovelModel, CopiesAndUndoKeepEveryMemberInBothModes) {
+  auto folder = FreshTestFolder("dovel-copies");
+  const std::string file = (folder / "saved.dov").string();
+  // A DOVEL configuration is saved by the model from what it was sent: the model first reads
+  // another road, so whatever a copy does not send shows in the file.
+  auto saved = [&](KDConfig& config) {
+    if (config.Mode() == KAVRO) return SavedText(config);
+    EXPECT_TRUE(Dovel::Read_config(KAVRO_SOURCE_DIR "/udov/New.dov"));
+    config.AttachModel(&Dovel::ConfigLink());
+    config.PushAllToModel();
+    EXPECT_TRUE(WriteConfig(config, file));
+    config.AttachModel(nullptr);
+    return ReadWholeFile(file);
+  };
+  std::unique_ptr<KDConfig> kavro = LoadSourceConfig("tests/golden/config-every-keyword.kav");
+  std::unique_ptr<KDConfig> dovel = Open(Example("two-lane-icc.dov"));
+  ASSERT_TRUE(kavro && dovel);
+  KDConfig& d = *dovel;
+  ReportCapture reports;
+  d.SetPhysicalSectionProperty(1, 0, PP_SPEEDLIMIT, 90);
+  d.SetSectionLength(0, 2100);
+  d.SetPhysicalSectionProperty(2, 3, PP_LANETYPE, LANETYPE_DOVEL_ICC);
+  d.SetPhysicalSectionProperty(1, 5, 0, 3.25f);
+  const float details[] = {0, 0.8f, 0.9f, 10, 5, 1.5f, 100, 1.6f, 120};
+  for (int detail = 1; detail < DOVEL_SURFACE_DETAILS; ++detail)
+    d.SetPhysicalSectionProperty(0, 0, detail, details[detail]);
+  d.AddDetector(3000);
+  d.SetSeed(4711);
+  d.AddVDCType(VDC_DOVELDRIVER);
+  for (int kind : {VDC_DOVELGENERAL, VDC_DOVELICC, VDC_DOVELVEHICLE, VDC_DOVELDRIVER,
+                   VDC_DOVELVEHICLESUB, VDC_DOVELVEHICLEDIST}) {
+    const int type = kind == VDC_DOVELGENERAL || kind == VDC_DOVELICC ? -1 : 1;
+    float value = 0;
+    VDCParamInfo info;
+    ASSERT_TRUE(d.GetVDCParam(kind, type, 0, &value, &info)) << kind;
+    d.SetVDCParam(kind, type, 0, value == info.high ? info.low : info.high);
+  }
+  d.SetVDCParam(VDC_DOVELGENERAL, -1, DOVEL_GENERAL_TIMESTEP, 0.25f);
+  d.SetVDProbability(0, 0, 0.45f);
+  d.SetOVProbability(0, 1, 0.3f);
+  d.SetUseInjectionFile(true);
+  d.SetInjectionFileName("cars.inj");
+  d.SetDovelFlow(1234);
+  EXPECT_TRUE(reports.Empty()) << reports.Reports()[0].text;
+  d.AttachModel(nullptr);
+
+  for (KDConfig* config : {kavro.get(), dovel.get()}) {
+    SCOPED_TRACE(config->Mode() == KAVRO ? "KAVRO" : "DOVEL");
+    const std::string original = saved(*config);
+    std::unique_ptr<KDConfig> copy = config->Duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Mode(), config->Mode());
+    EXPECT_EQ(saved(*copy), original);
+    EXPECT_EQ(copy->DovelFlow(), config->DovelFlow());
+    EXPECT_EQ(copy->InjectionFileName(), config->InjectionFileName());
+    EXPECT_EQ(copy->UseInjectionFile(), config->UseInjectionFile());
+    UndoHistory history;
+    history.Record("set seed", *config);
+    config->SetSeed(config->Seed() + 2);
+    std::unique_ptr<KDConfig> restored = history.Undo(*config);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(saved(*restored), original);
+    EXPECT_FLOAT_EQ(restored->VDProbability(0, 0, true), config->VDProbability(0, 0, true));
+  }
+  EXPECT_NE(ReadWholeFile(file).find("cars.inj"), std::string::npos);
 }
 
 TEST_F(DovelModel, SavedReopenedSavedIsByteIdentical) {
@@ -214,10 +334,13 @@ TEST_F(DovelModel, EveryChangeOfTheCurrentConfigurationReachesTheModel) {
 TEST_F(DovelModel, CopiesThatAreNotCurrentSendNothing) {
   auto config = Open(Example("two-lane-icc.dov"));
   ASSERT_NE(config, nullptr);
-  config->SetMirrored(false);
+  auto copy = config->Duplicate();
+  copy->SetDovelFlow(60);
+  config->AttachModel(nullptr);
   config->SetDovelFlow(50);
   EXPECT_EQ(Dovel::Get_param_realvalue(5, 3, -1, -1, -1), 3200.0f);
   // Made current again, it sends everything.
+  config->AttachModel(&Dovel::ConfigLink());
   config->PushAllToModel();
   EXPECT_EQ(Dovel::Get_param_realvalue(5, 3, -1, -1, -1), 50.0f);
 }

@@ -356,10 +356,10 @@ TEST(KernelSetupFurniture, DetectorsLaneDetectorsAndLightsAreInTheirPseudoLanes)
   config.AddTrafficLight("ctl", 2800, 2, 5, 0, 0, 0, 0);
   config.SetDetectorTimes(120, 60);
   config.SetTimeStep(0.5f);
-  config.SetTrafficLightState(0, 202);
-  ConfigFurnitureWriter writer(config);
+  FurnitureStates states;
+  states.TrafficLightState(0, 202);
   Kernel kernel;
-  kernel.SetFurnitureObserver(&writer);
+  kernel.SetFurnitureObserver(&states);
   ReportCapture capture;
   ASSERT_TRUE(kernel.KAV_setup(config, 1, ""));
   EXPECT_TRUE(capture.Empty());
@@ -393,8 +393,8 @@ TEST(KernelSetupFurniture, DetectorsLaneDetectorsAndLightsAreInTheirPseudoLanes)
   RoadObject* controlled = light->NextWithLane(LANE_TRAFFICLIGHTS);
   ASSERT_NE(controlled, nullptr);
   EXPECT_FALSE(controlled->TrafficLight()->FixedTime());
-  EXPECT_EQ(config.TrafficLightState(0), 200);
-  EXPECT_EQ(config.TrafficLightState(1), 200);
+  EXPECT_EQ(states.Light(0), 200);
+  EXPECT_EQ(states.Light(1), 200);
   EXPECT_EQ(kernel.CheckObjectLists(), "");
 }
 

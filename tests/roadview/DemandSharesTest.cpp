@@ -166,3 +166,60 @@ TEST(BarLayout, SegmentsFillTheWidth) {
   EXPECT_TRUE(segments[0].first);
   EXPECT_TRUE(segments[2].last);
 }
+
+TEST(BarDrag, StoresExactlyThePreviewAndSkipsZeroWidthNeighbours) {
+  // A zero-width column between two shares: the border the user sees lies between 0 and 2.
+  struct Row {
+    float shares[3] = {0.6f, 0.0f, 0.4f};
+  } row;
+  BarEditorSource source;
+  source.rows = 1;
+  source.columns = 3;
+  source.get = [&row](int, int c, bool) { return row.shares[c]; };
+  source.set = [&row](int, int c, float p) { row.shares[c] = p; };
+  EXPECT_EQ(BarNeighbour(source, 0, 0, +1), 2);
+  EXPECT_EQ(BarNeighbour(source, 0, 2, -1), 0);
+  const auto segments = LayoutBars(source, 400);
+  EXPECT_TRUE(segments[0].first);
+  EXPECT_FALSE(segments[0].last);  // column 2 follows, not the empty column 1
+  const float delta = 30.0001f;
+  const int shown = ShownDragShare(BarDragKind::RightBorder, 0.6f, delta);
+  ASSERT_TRUE(ApplyBarDrag(source, 0, 0, BarDragKind::RightBorder, delta));
+  EXPECT_FLOAT_EQ(row.shares[0] * 100, static_cast<float>(shown));
+  EXPECT_FLOAT_EQ(row.shares[1], 0.0f);  // the empty column takes nothing
+  EXPECT_FLOAT_EQ(row.shares[2] * 100, static_cast<float>(100 - shown));
+  EXPECT_FALSE(ApplyBarDrag(source, 0, 0, BarDragKind::RightBorder, 0.0001f));
+}
+
+TEST(BarShares, WholePercentRowsAddUpToOneHundred) {
+  EXPECT_EQ(WholePercentRow({1, 1, 1}), (std::vector<int>{34, 33, 33}));
+  EXPECT_EQ(WholePercentRow({0.875, 0.125}), (std::vector<int>{88, 12}));
+  EXPECT_EQ(WholePercentRow({0, 0}), (std::vector<int>{0, 0}));
+  EXPECT_EQ(WholePercentRow({60, 40}), (std::vector<int>{60, 40}));
+}
+
+TEST(BarShares, TypedSharesAreKeptAndTheRestIsSharedByTheOthers) {
+  struct Case {
+    std::vector<int> current;
+    int column;
+    std::vector<int> typed;
+    std::vector<int> row;  // empty: refused
+  } cases[] = {
+      {{83, 17}, 1, {10}, {90, 10}},        {{50, 30, 20}, 0, {60}, {60, 24, 16}},
+      {{100, 0, 0}, 0, {40}, {40, 30, 30}}, {{50, 50}, 0, {25, 75}, {25, 75}},
+      {{50, 50}, 0, {25, 70}, {}},          {{50, 50}, 0, {101}, {}},
+      {{50, 50}, 1, {10, 10}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_EQ(RowWithTypedShares(c.current, c.column, c.typed, problem), c.row);
+    EXPECT_EQ(problem.empty(), !c.row.empty()) << problem;
+  }
+  std::string problem;
+  EXPECT_EQ(ParseShareBlock("25\t75\r\n40\t60\r\n", problem),
+            (std::vector<std::vector<int>>{{25, 75}, {40, 60}}));
+  EXPECT_TRUE(ParseShareBlock("25\t7,5", problem).empty());
+  EXPECT_EQ(problem,
+            "Line 1, value 2: \"7,5\" has a decimal comma (write a decimal point); allowed is a "
+            "whole number from 0 to 100 %");
+}

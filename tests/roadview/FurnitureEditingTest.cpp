@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/KDConfig.h"
+#include "config/RoadTypes.h"
 #include "roadview/FurnitureEditing.h"
 #include "support/ReportCapture.h"
 
@@ -122,6 +123,40 @@ TEST(TrafficLightFields, ControllerLightsAreNotEditedHere) {
   f.green = 20;
   f.yellow = 3;
   EXPECT_FALSE(LightFieldsProblem(*road, 0, f).empty());
+}
+
+TEST(FurniturePlacement, LightsAndDetectorsStandOnPavedLanesInsideTheRoad) {
+  auto road = Road(2000);  // lanes 1 .. 3 paved (indices 0 .. 2)
+  // Lane 4 paved only in the downstream section (from 1000 m on).
+  road->SetPhysicalSectionProperty(0, 3, PP_LANETYPE, LANE_PAVED | LANE_CHANGELEFT);
+  EXPECT_TRUE(LanePavedAt(*road, 3, 1000));  // a boundary belongs to the downstream section
+  EXPECT_FALSE(LanePavedAt(*road, 3, 999));
+  EXPECT_EQ(FirstFreeLightPosition(*road, 3), 1000);
+  EXPECT_EQ(FirstFreeLightPosition(*road, 5), 2000);  // paved nowhere
+  LightFields f;
+  f.lane = 3;
+  f.position = 500;
+  EXPECT_EQ(LightFieldsProblem(*road, -1, f), "Lane 4 is not paved at 500 m");
+  f.position = 1500;
+  EXPECT_EQ(LightFieldsProblem(*road, -1, f), "");
+  road->AddDetector(700);
+  struct Case {
+    int position;
+    const char* problem;
+  } cases[] = {{0, "outside the road (1 to 1999 m)"},
+               {2000, "outside the road (1 to 1999 m)"},
+               {700, "detector 1 stands there"},
+               {701, ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(DetectorPositionProblem(*road, c.position, -1), c.problem) << c.position;
+  EXPECT_EQ(DetectorPositionProblem(*road, 700, 0), "");  // the detector itself
+  EXPECT_EQ(road->LaneDetectorRefusal("ramp", 1010, 20, 3),
+            "lane 4 is not paved between 0 and 1000 m");
+  EXPECT_EQ(road->LaneDetectorRefusal("ramp", 1020, 20, 3), "");
+  EXPECT_EQ(road->LaneDetectorRefusal("two words", 1020, 20, 3),
+            "the controller's name must be one word");
+  EXPECT_EQ(road->LaneDetectorRefusal("ramp", 10, 20, 3),
+            "the detector must lie on the road (0 to 2000 m)");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "config/KDConfig.h"
 #include "roadview/ModelVehicles.h"
 #include "roadview/RoadGeometry.h"
-#include "support/ProgramModeGuard.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ class OneVehicle : public ModelVehicleSource {
 }  // namespace
 
 TEST(ModelVehiclePlacement, LinksCountFromTheRoadStartLanesFromTheRight) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   config.SetLength(3000);
   config.InsertBoundary(1000);  // link 1: section 1 (0 .. 1000 m), link 2: section 0
   OneVehicle model;

@@ -5,7 +5,6 @@
 #include "config/KDConfig.h"
 #include "roadview/RoadGeometry.h"
 #include "roadview/RoadViewTestSupport.h"
-#include "support/ProgramModeGuard.h"
 
 namespace {
 
@@ -180,8 +179,7 @@ TEST(SectionHeader, ItemsFollowTheSectionColumns) {
 }
 
 TEST(SectionHeader, DovelCountsFromTheRoadStart) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   config.SetLength(3000);
   config.InsertBoundary(2000);
   std::vector<HeaderItem> items;

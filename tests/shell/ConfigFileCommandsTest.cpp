@@ -53,6 +53,20 @@ TEST(ConfigFileCheck, ABatchThatCouldNotStartIsAWarning) {
   EXPECT_EQ(run.out, path + ": no problems found\n");
 }
 
+TEST(ConfigFileCheck, DetectorsSwitchedOffAreAWarning) {
+  std::unique_ptr<KDConfig> config;
+  ASSERT_TRUE(LoadConfig(kExamples + "weaving.kav", config).ok);
+  config->SetDetectorTimes(0, 300);  // "First detector output at 0"
+  std::string path = Folder("check-off") + "/off.kav";
+  ASSERT_TRUE(WriteKavroConfig(*config, path));
+  BatchRun run = Batch({path, "--check"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "Warning: First detector output at 0: the detectors are off, so a batch cannot "
+            "detect a breakdown\n");
+  EXPECT_EQ(run.out, path + ": no problems found\n");
+}
+
 TEST(ConfigFileCheck, ReportsTheProblemWithItsLine) {
   std::string path = Folder("check") + "/bad.kav";
   std::ofstream(path) << EditedConfigText({{24, {"vehicle general param  0: 3.0 lane changes"}},

@@ -16,8 +16,7 @@ namespace {
 class InjectionFileCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetProgramMode(DOVEL);
-    config = std::make_unique<KDConfig>();
+    config = std::make_unique<KDConfig>(DOVEL);
     folder = FreshTestFolder("injection");
     // The leftmost paved lane of the most upstream section is lane index 2: lanes 1 .. 4.
     for (int lane = 5; lane >= 2; --lane)
@@ -27,7 +26,6 @@ class InjectionFileCheck : public ::testing::Test {
       config->SetPhysicalSectionProperty(config->Boundaries(), lane, PP_LANETYPE, 0);
     config->SetInjectionFileName("cars.inj");
   }
-  void TearDown() override { SetProgramMode(KAVRO); }
   InjectionFileProblem Check(const std::string& text) {
     std::ofstream((folder / "cars.inj").string(), std::ios::binary) << text;
     return ProblemInInjectionFile(*config, (folder / "road.dov").string());

@@ -57,7 +57,7 @@ TEST(OldStyleExamples, BecomeTheirGoldenKavFiles) {
     std::unique_ptr<KDConfig> config;
     ConfigReadResult result = LoadCompleteConfig(ExamplePath(example), config);
     ASSERT_TRUE(result.ok) << result.error.line << ": " << result.error.message;
-    EXPECT_EQ(static_cast<int>(result.warnings.size()), example.laneDetectors ? 1 : 0);
+    EXPECT_TRUE(result.warnings.empty());
     EXPECT_EQ(config->LaneDetectorCount(), example.laneDetectors);
     EXPECT_TRUE(CheckLaneChangeAreas(*config));
     EXPECT_EQ(RunSetUpProblem(*config), "");
@@ -74,7 +74,7 @@ TEST(OldStyleExamples, GoldenFilesPassTheCheck) {
     EXPECT_EQ(RunBatchProgram({golden, "--check"}, out, err), 0) << err.str();
     EXPECT_EQ(out.str(), golden + ": no problems found\n");
     EXPECT_EQ(err.str(), "");
-    // The old file itself checks the same way; only the lane detector warning differs.
+    // The old file itself checks the same way.
     std::ostringstream oldOut, oldErr;
     EXPECT_EQ(RunBatchProgram({ExamplePath(example), "--check"}, oldOut, oldErr), 0)
         << oldErr.str();
@@ -101,8 +101,9 @@ TEST(OldStyleExamples, OpenAndSaveAsTheCurrentFormat) {
     std::string text = ReadWholeFile(saved);
     std::string golden = ReadWholeFile(std::string(KAVRO_GOLDEN_DIR) + "/" + example.golden);
     EXPECT_EQ(WithoutVersion(text).substr(text.find('\n')), golden.substr(golden.find('\n')));
-    // The saved file opens again as a .kav file.
+    // The saved file opens again as a .kav file, with the lane detectors of the old one.
     document.SetOpenDialogName(saved);
     ASSERT_TRUE(document.OpenConfiguration());
+    EXPECT_EQ(document.Config().LaneDetectorCount(), example.laneDetectors);
   }
 }

@@ -201,19 +201,20 @@ TEST(RunControllerStepCount, BackToZeroShowsTheStopTimeAndPutsTheLightsToIdle) {
   FakeRun fake(600);
   fake.config->AddTrafficLight("", 1200, 2, 1, 10, 2, 1, 0);
   fake.config->AddLaneDetector("ramp", 1150, 20, 2, 1);
-  fake.config->SetLaneDetectorState(0, KDConfig::LANEDETECTOR_OCCUPIED);
+  FurnitureStates& states = fake.run.Furniture();
+  states.LaneDetectorState(0, FurnitureStates::LANEDETECTOR_OCCUPIED);
   TerminateTimes observer;
   fake.run.SetObserver(&observer);
-  fake.config->SetTrafficLightState(0, KDConfig::TRAFFICLIGHT_GREEN);
+  states.TrafficLightState(0, FurnitureStates::TRAFFICLIGHT_GREEN);
   fake.run.SetStepCount(5);
   EXPECT_TRUE(observer.shown.empty());
-  EXPECT_EQ(fake.config->TrafficLightState(0), KDConfig::TRAFFICLIGHT_GREEN);
+  EXPECT_EQ(states.Light(0), FurnitureStates::TRAFFICLIGHT_GREEN);
   fake.config->SetMaxTime(900);
   const int stamp = fake.config->ChangeStamp();
   fake.run.Reset();
   EXPECT_EQ(observer.shown, std::vector<int>{900});
-  EXPECT_EQ(fake.config->TrafficLightState(0), KDConfig::TRAFFICLIGHT_IDLE);
-  EXPECT_EQ(fake.config->LaneDetectorState(0), KDConfig::LANEDETECTOR_FREE);
+  EXPECT_EQ(states.Light(0), FurnitureStates::TRAFFICLIGHT_IDLE);
+  EXPECT_EQ(states.LaneDetector(0), FurnitureStates::LANEDETECTOR_FREE);
   // The lights' states are no change of the configuration.
   EXPECT_EQ(fake.config->ChangeStamp(), stamp);
   fake.run.SetObserver(nullptr);

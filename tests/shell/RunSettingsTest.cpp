@@ -4,81 +4,11 @@
 #include "shell/RunController.h"
 #include "shell/RunSettings.h"
 
-TEST(RunSettingsFilter, StopTimeKeepsAtMostFiveLeadingDigits) {
-  struct Case {
-    const char* typed;
-    const char* kept;
-    bool refused;
-  } cases[] = {
-      {"3600", "3600", false}, {"12a3", "12", true}, {"123456", "12345", true}, {"", "", false},
-      {"-5", "", true},        {" 60", "", true},    {"99999", "99999", false}, {"1.5", "1", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const FilteredField field = FilterStopTime(c.typed);
-    EXPECT_EQ(field.Text, c.kept);
-    EXPECT_EQ(field.Refused, c.refused);
-  }
-}
-
-TEST(RunSettingsFilter, SeedAndDetectorFieldsDropEverythingFromTheFirstNonDigit) {
-  EXPECT_EQ(KeepLeadingDigits("1234567").Text, "1234567");
-  EXPECT_FALSE(KeepLeadingDigits("1234567").Refused);
-  EXPECT_EQ(KeepLeadingDigits("12x45").Text, "12");
-  EXPECT_TRUE(KeepLeadingDigits("12x45").Refused);
-}
-
-TEST(RunSettingsSeed, StoresOnlyAChangedOddNumber) {
-  struct Case {
-    const char* typed;
-    int current;
-    int stored;  // 0 = nothing stored
-  } cases[] = {
-      {"13", 11, 13},
-      {"11", 11, 0},
-      {"12", 11, 0},
-      {"", 11, 0},
-      {"0", 11, 0},
-      {"99999999999", 11, 0},  // does not fit: never reaches the setter
-      {"2147483647", 11, 2147483647},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_EQ(SeedToStore(c.typed, c.current).value_or(0), c.stored);
-  }
-}
-
-TEST(RunSettingsSeed, LeavingTheFieldNeedsAnOddNonNegativeNumber) {
-  EXPECT_TRUE(SeedFieldAcceptable("7"));
-  EXPECT_FALSE(SeedFieldAcceptable("8"));
-  EXPECT_FALSE(SeedFieldAcceptable(""));
-  EXPECT_FALSE(SeedFieldAcceptable("0"));
+TEST(RunSettingsSeed, OnlyAnOddSeedIsUsable) {
+  EXPECT_EQ(SeedProblem(7), "");
+  EXPECT_EQ(SeedProblem(8), "the seed must be odd");
   EXPECT_EQ(SeedAdjustedMessage(11),
             "Random seed must be an odd number\r\nRandom seed adjusted to 11.");
-}
-
-TEST(RunSettingsDetectorTimes, AnUnscannableFieldKeepsTheConfigurationsValue) {
-  KDConfig config;
-  config.SetDetectorTimes(300, 60);
-  struct Case {
-    const char* first;
-    const char* repeat;
-    bool stored;
-    int storedFirst;
-    int storedRepeat;
-  } cases[] = {
-      {"600", "60", true, 600, 60}, {"300", "120", true, 300, 120}, {"", "120", true, 300, 120},
-      {"600", "", true, 600, 60},   {"300", "60", false, 0, 0},     {"", "", false, 0, 0},
-      {"0", "0", true, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.first) + "/" + c.repeat);
-    const auto times = DetectorTimesToStore(c.first, c.repeat, config);
-    ASSERT_EQ(times.has_value(), c.stored);
-    if (!times) continue;
-    EXPECT_EQ(times->First, c.storedFirst);
-    EXPECT_EQ(times->Repeat, c.storedRepeat);
-  }
 }
 
 TEST(RunSettingsDetectorTimes, RepeatShowsZeroWhenNoPeriodEnds) {
@@ -89,15 +19,6 @@ TEST(RunSettingsDetectorTimes, RepeatShowsZeroWhenNoPeriodEnds) {
   EXPECT_EQ(ShownDetectorRepeat(config), 60);
   config.SetDetectorTimes(300, 0);
   EXPECT_EQ(ShownDetectorRepeat(config), 0);
-}
-
-TEST(RunSettingsStopTime, StoresAPositiveChangedValue) {
-  KDConfig config;
-  config.SetMaxTime(3600);
-  EXPECT_EQ(StopTimeToStore("1800", config).value_or(-1), 1800);
-  EXPECT_FALSE(StopTimeToStore("3600", config));
-  EXPECT_FALSE(StopTimeToStore("0", config));
-  EXPECT_FALSE(StopTimeToStore("", config));
 }
 
 TEST(RunSettingsLists, SpeedEntriesGiveTheirDelays) {

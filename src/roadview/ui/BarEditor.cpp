@@ -166,8 +166,11 @@ void TBarEditor::SegmentMouseDown(TDragSegment* segment, QMouseEvent* event) {
   if (Pressed) Pressed(s.row);
   if (event->button() != Qt::LeftButton) return;
   const int x = event->position().toPoint().x();
-  drag_ = StartBarDrag(x, segment->width(), s.first, s.last, Share(s.row, s.column - 1),
-                       Share(s.row, s.column + 1), ImageScale->PanelWidth);
+  // The neighbours are the nearest segments with a share: a zero-width one takes nothing.
+  drag_ = StartBarDrag(x, segment->width(), s.first, s.last,
+                       Share(s.row, BarNeighbour(source_, s.row, s.column, -1)),
+                       Share(s.row, BarNeighbour(source_, s.row, s.column, +1)),
+                       ImageScale->PanelWidth);
   dragged_ = drag_.kind == BarDragKind::None ? nullptr : segment;
   pressX_ = x;
   delta_ = 0;

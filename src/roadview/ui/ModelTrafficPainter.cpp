@@ -9,7 +9,7 @@ int DrawModelTraffic(ModelVehicleSource& model, const KDConfig& config, const QI
                      const TrafficDrawSettings& settings, int seconds) {
   if (road.width() <= 0) return 0;
   const RoadViewport view =
-      BeginTrafficPicture(config, road, traffic, zoomIndex, scroll, settings.flags, seconds);
+      BeginTrafficPicture(config, road, traffic, zoomIndex, scroll, settings, seconds);
   RoadCanvas canvas(traffic);
   int count = 0;
   for (int k = model.NextVehicle(0); k >= 1; k = model.NextVehicle(k)) {

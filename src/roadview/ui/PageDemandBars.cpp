@@ -1,5 +1,6 @@
 #include "roadview/ui/PageDemandBars.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include "roadview/DemandShares.h"
 #include "roadview/RoadDrawFlags.h"
 #include "roadview/ui/BarEditor.h"
+#include "roadview/ui/ShareTable.h"
 
 namespace {
 
@@ -22,11 +24,14 @@ const char* const kCaptionFormat = "%C: %P%%";
 // The vehicle types of the demand: the model's in DOVEL mode.
 int VehicleTypes(const KDConfig& config) { return DemandTypeCount(config); }
 
-// A drag of the composition or OD bars: one undo point, the shares, the caption.
+// A drag of the composition or OD bars: one undo point, exactly the shares the status bar
+// showed, the caption.
 void ConnectDrops(TBarEditor* editor, const TrafficPageHost& host) {
   editor->Dropped = [editor, host](int row, int column, BarDragKind kind, float delta) {
+    const std::vector<int> percents = BarDragRow(editor->Source(), row, column, kind, delta);
+    if (percents.empty()) return;
     host.recordUndo("change probability");
-    ApplyBarDrag(editor->Source(), row, column, kind, delta);
+    StoreBarRow(editor->Source(), row, percents);
     host.changed();
   };
   editor->Status = host.status;
@@ -60,6 +65,9 @@ TPageComposition::TPageComposition(TrafficPageHost host, QWidget* parent)
   DragPanelFrequencies->setMinimumHeight(150);
   auto* bars = new QVBoxLayout;
   bars->addWidget(DragPanelComposition, 1);
+  StringGridComposition = new TShareTable("StringGridComposition", this);
+  StringGridComposition->setMinimumHeight(90);
+  bars->addWidget(StringGridComposition);
   bars->addWidget(LabelFrequencies);
   bars->addWidget(DragPanelFrequencies, 1);
   layout->addLayout(bars, 1);
@@ -67,6 +75,14 @@ TPageComposition::TPageComposition(TrafficPageHost host, QWidget* parent)
   ConnectDrops(DragPanelFrequencies, host_);
   LabelFrequencies->setVisible(false);
   DragPanelFrequencies->setVisible(false);
+  StringGridComposition->Status = host_.status;
+  StringGridComposition->Store = [this](const TShareTable::RowPercents& rows) {
+    host_.recordUndo("change probability");
+    for (const auto& [row, percents] : rows)
+      StoreBarRow(DragPanelComposition->Source(), row, percents);
+    host_.changed();
+    ShowValues();
+  };
   connect(RadioButtonTruckFraction, &QRadioButton::toggled, this, [this] { ShowValues(); });
 }
 
@@ -103,10 +119,15 @@ void TPageComposition::ShowValues() {
     source.set = [host](int r, int c, float share) {
       SetTypeShareWithRemainder(host.config(), r, c, share);
     };
+    source.setRow = [host](int r, const std::vector<int>& percents) {
+      for (size_t t = 0; t < percents.size(); ++t)
+        host.config().SetOVProbability(r, static_cast<int>(t), percents[t] / 100.0f);
+    };
   } else {
     source.get = [host](int r, int c, bool) { return ClassShare(host.config(), r, c); };
     source.set = [host](int r, int c, float share) { SetClassShare(host.config(), r, c, share); };
   }
+  StringGridComposition->Rebuild(source);
   DragPanelComposition->SetSource(std::move(source));
   DragPanelComposition->DragPanelRebuild();
   if (mode_ == DOVEL) ShowFrequencies();
@@ -145,12 +166,33 @@ TPageODMatrix::TPageODMatrix(TrafficPageHost host, QWidget* parent)
   label->setBuddy(ComboBoxODVehicleType);
   row->addWidget(label);
   row->addWidget(ComboBoxODVehicleType);
+  CheckBoxApplyAllTypes = new QCheckBox("apply to all vehicle types", this);
+  CheckBoxApplyAllTypes->setObjectName("CheckBoxApplyAllTypes");
+  row->addWidget(CheckBoxApplyAllTypes);
   row->addStretch();
   layout->addLayout(row);
   DragPanelOD = new TBarEditor("DragPanelOD", this);
   DragPanelOD->setMinimumHeight(150);
   layout->addWidget(DragPanelOD, 1);
+  StringGridODShares = new TShareTable("StringGridODShares", this);
+  StringGridODShares->setMinimumHeight(90);
+  layout->addWidget(StringGridODShares);
   ConnectDrops(DragPanelOD, host_);
+  StringGridODShares->Status = host_.status;
+  StringGridODShares->Locked = [this] {
+    return VehicleType() < 0 && !CheckBoxApplyAllTypes->isChecked()
+               ? std::string("Choose a vehicle type, or tick \"apply to all vehicle types\"")
+               : std::string();
+  };
+  StringGridODShares->Store = [this](const TShareTable::RowPercents& rows) {
+    host_.recordUndo("change probability");
+    const int types = VehicleTypes(host_.config());
+    const bool all = CheckBoxApplyAllTypes->isChecked();
+    for (int t = all ? 0 : VehicleType(); t < (all ? types : VehicleType() + 1); ++t)
+      for (const auto& [row, percents] : rows) StoreBarRow(Source(t), row, percents);
+    host_.changed();
+    ShowValues();
+  };
   // "All" shows the types together; only one type's shares can be changed.
   DragPanelOD->Dropped = [this, drop = DragPanelOD->Dropped](int row, int column, BarDragKind kind,
                                                              float delta) {
@@ -181,6 +223,15 @@ void TPageODMatrix::ShowValues() {
   ComboBoxODVehicleType->blockSignals(false);
   const int type = chosen - 1;
 
+  BarEditorSource source = Source(type);
+  StringGridODShares->Rebuild(source);
+  DragPanelOD->SetSource(std::move(source));
+  DragPanelOD->DragPanelRebuild();
+}
+
+BarEditorSource TPageODMatrix::Source(int type) const {
+  const TrafficPageHost host = host_;
+  const KDConfig& config = host.config();
   BarEditorSource source;
   source.rows = config.SourceCount();
   source.columns = config.SinkCount();
@@ -195,6 +246,5 @@ void TPageODMatrix::ShowValues() {
   source.set = [host, type](int r, int c, float share) {
     SetDestinationShare(host.config(), r, c, type, share);
   };
-  DragPanelOD->SetSource(std::move(source));
-  DragPanelOD->DragPanelRebuild();
+  return source;
 }

@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+#include "roadview/ProportionalBars.h"
 #include "roadview/ui/TrafficPageHost.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class TBarEditor;
+class TShareTable;
 
 // The traffic composition page: per origin the shares of the passenger car and truck classes
 // ("&Truck fraction") or of every vehicle type ("&All vehicle types"), as proportional bars.
@@ -27,6 +30,7 @@ class TPageComposition : public QWidget {
   QRadioButton* RadioButtonTruckFraction = nullptr;
   QRadioButton* RadioButtonAllVehicleTypes = nullptr;
   TBarEditor* DragPanelComposition = nullptr;
+  TShareTable* StringGridComposition = nullptr;
   /// DOVEL mode: per vehicle type of the model the shares of its driver types.
   QLabel* LabelFrequencies = nullptr;
   TBarEditor* DragPanelFrequencies = nullptr;
@@ -38,7 +42,9 @@ class TPageComposition : public QWidget {
 };
 
 // The origin-destination matrix page: per origin the shares of the destinations for the chosen
-// vehicle type; destinations the origin cannot reach are drawn red.
+// vehicle type, as bars and as a table of percentages; destinations the origin cannot reach are
+// drawn red. A typed or pasted row goes to the chosen vehicle type, or to every type with "apply
+// to all vehicle types".
 class TPageODMatrix : public QWidget {
   Q_OBJECT
 
@@ -51,7 +57,12 @@ class TPageODMatrix : public QWidget {
 
   QComboBox* ComboBoxODVehicleType = nullptr;
   TBarEditor* DragPanelOD = nullptr;
+  TShareTable* StringGridODShares = nullptr;
+  QCheckBox* CheckBoxApplyAllTypes = nullptr;
 
  private:
+  /// The bars' source for one vehicle type (-1: all types together, not storable).
+  BarEditorSource Source(int type) const;
+
   TrafficPageHost host_;
 };

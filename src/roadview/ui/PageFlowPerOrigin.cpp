@@ -11,8 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -25,20 +23,71 @@
 
 namespace {
 
-// Flow cells take digits only: flows are whole, non-negative vehicles per hour.
+// Flow cells take a whole number of vehicles per hour in range, read whole: a cell editor
+// with another text stays open on Enter and Tab with the reason in the status bar, and a
+// refused text never reaches the table.
 class FlowCellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  FlowCellDelegate(std::function<void(const std::string&)> status, QObject* parent)
+      : QStyledItemDelegate(parent), status_(std::move(status)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setObjectName("EditOFCell");
-      line->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), line));
+      connect(line, &QLineEdit::textEdited, line, [this, line](const QString& text) {
+        const std::string problem = FlowCellProblem(ToText(text));
+        Mark(line, !problem.empty());
+        if (!problem.empty()) status_(problem);
+      });
     }
     return editor;
   }
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return QStyledItemDelegate::setModelData(editor, model, index);
+    const std::string text = ToText(line->text());
+    if (const std::string problem = FlowCellProblem(text); !problem.empty()) {
+      status_(problem);
+      return;
+    }
+    int flow = 0;
+    model->setData(index, ScanWholeNumber(text, flow) ? QString::number(flow) : QString());
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (line && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      const bool finishing = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                             key == Qt::Key_Backtab;
+      if (finishing) {
+        if (const std::string problem = FlowCellProblem(ToText(line->text())); !problem.empty()) {
+          Mark(line, true);
+          status_(problem);
+          return true;
+        }
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  static void Mark(QLineEdit* line, bool refused) {
+    line->setProperty("refused", refused);
+    line->setStyleSheet(refused ? "QLineEdit { border: 2px solid red; }" : "");
+  }
+  std::function<void(const std::string&)> status_;
 };
+
+// Delete takes a time column after the first; its tooltip says so while it cannot.
+void EnableDeleteButton(QPushButton* button, int column) {
+  button->setEnabled(column > 1);
+  button->setToolTip(column > 1 ? "Delete the current time column"
+                                : "Choose a cell of a time column after time 0");
+}
 
 QTableWidgetItem* FixedItem(const QString& text, const QPalette& palette) {
   auto* item = new QTableWidgetItem(text);
@@ -139,7 +188,8 @@ TPageFlowPerOrigin::TPageFlowPerOrigin(TrafficPageHost host, QWidget* parent)
   StringGridOF->setObjectName("StringGridOF");
   StringGridOF->horizontalHeader()->hide();
   StringGridOF->verticalHeader()->hide();
-  StringGridOF->setItemDelegate(new FlowCellDelegate(StringGridOF));
+  StringGridOF->setItemDelegate(
+      new FlowCellDelegate([this](const std::string& text) { host_.status(text); }, StringGridOF));
   StringGridOF->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGridOF->setEditTriggers(QAbstractItemView::AnyKeyPressed |
                                 QAbstractItemView::DoubleClicked |
@@ -265,7 +315,7 @@ void TPageFlowPerOrigin::RebuildFlowPage() {
   ShowGrid(BuildFlowGrid(host_.config()));
   rebuilding_ = false;
   RedrawChart();
-  BitBtnDeletePoint->setEnabled(currentColumn_ > 1);
+  EnableDeleteButton(BitBtnDeletePoint, currentColumn_);
 }
 
 void TPageFlowPerOrigin::WriteBack(const FlowGrid& grid, const std::string& undoLabel) {
@@ -290,7 +340,7 @@ void TPageFlowPerOrigin::CellSelected(int row, int column) {
   if (row >= 1)
     host_.highlight(MakeRoadDrawFlags(RoadDrawKind::Origin, static_cast<std::uint32_t>(row)));
   RedrawChart();
-  BitBtnDeletePoint->setEnabled(column > 1);
+  EnableDeleteButton(BitBtnDeletePoint, column);
 }
 
 void TPageFlowPerOrigin::BitBtnAddPointClick() {
@@ -457,7 +507,7 @@ bool TPageFlowPerOrigin::eventFilter(QObject* watched, QEvent* event) {
     if (index.isValid() && mouse->button() == Qt::LeftButton) {
       currentColumn_ = index.column();
       currentRow_ = index.row();
-      BitBtnDeletePoint->setEnabled(currentColumn_ > 1);
+      EnableDeleteButton(BitBtnDeletePoint, currentColumn_);
       if (index.row() == 0 && index.column() > 1)
         OpenTimeEditor();
       else if (index.row() == 0 || index.column() == 0)

@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "config/ConfigValueRules.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
 #include "roadview/RoadDrawFlags.h"
 #include "roadview/RoadEditing.h"
+#include "roadview/ui/PageLaneDetectors.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -34,6 +37,8 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
   button->setObjectName(name);
   return button;
 }
+
+constexpr const char* kNothingToApply = "The fields show the light as it is";
 
 }  // namespace
 
@@ -73,11 +78,27 @@ TPageDetectors::TPageDetectors(TrafficPageHost host, QWidget* parent)
   BitBtnMoveDetector->hide();
 
   connect(ComboBoxCurrentDetector, &QComboBox::activated, this, &TPageDetectors::ChooseDetector);
-  connect(EditDetectorPosition, &QLineEdit::textEdited, this, &TPageDetectors::PositionChange);
-  connect(EditDetectorPosition, &QLineEdit::returnPressed, this, [this] {
-    if (BitBtnMoveDetector->isVisible()) BitBtnMoveDetector->click();
+  auto status = [this](const std::string& text) { host_.status(text); };
+  // Finishing the position field moves the chosen detector there.
+  PositionField = new TypedField(EditDetectorPosition, "Detector position",
+                                 NumberRange{1, kMaxRoadLength, 0, "m"}, status);
+  PositionField->SetCheck([this](const NumberEntry& e) {
+    return DetectorPositionProblem(host_.config(), e.Whole(), Chosen());
   });
-  connect(EditEvery, &QLineEdit::textChanged, this, &TPageDetectors::EveryChange);
+  PositionField->SetCommit([this](const NumberEntry& e) {
+    if (Chosen() < 0) return std::string("no detector is chosen");
+    MoveTo(e.Whole());
+    return std::string();
+  });
+  connect(PositionField, &TypedField::Edited, this, &TPageDetectors::PositionChange);
+  EveryField =
+      new TypedField(EditEvery, "Insert every", NumberRange{10, kMaxRoadLength, 0, "m"}, status);
+  EveryField->SetCheck(
+      [this](const NumberEntry& e) { return EveryDistanceProblem(host_.config(), e.Whole()); });
+  connect(EveryField, &TypedField::Edited, this, &TPageDetectors::EveryChange);
+  connect(EveryField, &TypedField::Entered, this, [this] {
+    if (BitBtnEveryN->isEnabled()) BitBtnEveryN->click();
+  });
   connect(BitBtnNewDetector, &QPushButton::clicked, this, &TPageDetectors::NewClick);
   connect(BitBtnRemoveDetector, &QPushButton::clicked, this, [this] {
     const int d = Chosen();
@@ -145,9 +166,11 @@ void TPageDetectors::MoveTo(int position) {
   KDConfig& config = host_.config();
   const int d = Chosen();
   if (d < 0 || d >= config.DetectorCount()) return;
-  if (position <= 0 || position >= config.Length() || DetectorAt(config, position) >= 0 ||
-      !config.DetectorPositionValid(position))
+  if (DetectorAt(config, position) == d) return;
+  if (const std::string problem = DetectorPositionProblem(config, position, d); !problem.empty()) {
+    host_.status(ValueRefusalText("Detector position", std::to_string(position), problem));
     return;
+  }
   host_.recordUndo(host_.text("LabelMoveDetector"));
   const int moved = MoveDetector(config, d, position);
   host_.changed();
@@ -203,11 +226,7 @@ bool TPageDetectors::RoadMouseDrag(int x) {
 bool TPageDetectors::RoadMouseUp(int x) {
   if (!dragging_) return false;
   dragging_ = false;
-  const int p = DraggedPosition(x);
-  const KDConfig& config = host_.config();
-  if (p <= 0 || p >= config.Length() || DetectorAt(config, p) >= 0) return true;
-  EditDetectorPosition->setText(QString::number(p));
-  MoveTo(p);
+  MoveTo(DraggedPosition(x));
   return true;
 }
 
@@ -232,9 +251,11 @@ void TPageDetectors::ShowDetector(int d) {
   RebuildList();
   if (d >= config.DetectorCount()) d = config.DetectorCount() - 1;
   ComboBoxCurrentDetector->setCurrentIndex(d);
-  EditDetectorPosition->setText(d >= 0 ? QString::number(config.DetectorPosition(d)) : QString());
-  BitBtnRemoveDetector->setEnabled(d >= 0);
-  BitBtnDeleteAllDetectors->setEnabled(config.DetectorCount() > 0);
+  PositionField->Show(d >= 0 ? QString::number(config.DetectorPosition(d)) : QString());
+  PositionField->SetRange({1, static_cast<double>(std::max(config.Length() - 1, 1)), 0, "m"});
+  EnableWithReason(BitBtnRemoveDetector, d >= 0 ? "" : "No detector is chosen");
+  EnableWithReason(BitBtnDeleteAllDetectors,
+                   config.DetectorCount() > 0 ? "" : "There are no detectors");
   BitBtnMoveDetector->hide();
   EveryChange();
 }
@@ -247,8 +268,9 @@ void TPageDetectors::PositionChange() {
 }
 
 void TPageDetectors::EveryChange() {
-  int n = 0;
-  BitBtnEveryN->setEnabled(EveryDistanceUsable(host_.config(), ToText(EditEvery->text()), n));
+  EveryField->SetRange(
+      {10, static_cast<double>(std::max(host_.config().Length() - 1, 10)), 0, "m"});
+  EnableWithReason(BitBtnEveryN, EveryField->Problem());
 }
 
 // ---- Traffic control -------------------------------------------------------------------------
@@ -284,8 +306,25 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
     *edits[i] = AddEdit(this, names[i][0], i == 3 ? 5 : 3, names[i][2]);
     layout->addWidget(*edits[i], 2 + i, 1);
     layout->addWidget(new QLabel("s", this), 2 + i, 2);
-    connect(*edits[i], &QLineEdit::textChanged, this, [this] {
+  }
+  auto status = [this](const std::string& text) { host_.status(text); };
+  TypedLightFields[0] = new TypedField(EditTrafficLightPosition, "Position",
+                                       NumberRange{1, kMaxRoadLength, 0, "m"}, status);
+  const char* const captions[4] = {"Cycle time", "Green time", "Yellow time", "Offset"};
+  const NumberRange ranges[4] = {
+      {3, 999, 0, "s"}, {1, 999, 0, "s"}, {1, 999, 0, "s"}, {0, 99999, 0, "s"}};
+  for (int i = 0; i < 4; ++i)
+    TypedLightFields[i + 1] = new TypedField(*edits[i], captions[i], ranges[i], status);
+  for (TypedField* field : TypedLightFields) {
+    connect(field, &TypedField::Edited, this, [this] {
       if (!filling_) TrafficLightChange();
+    });
+    connect(field, &TypedField::Entered, this, [this] {
+      const std::string problem = ApplyProblem();
+      if (problem.empty())
+        ApplyClick();
+      else if (BitBtnTrafficLightApply->isEnabled() || problem != kNothingToApply)
+        host_.status("Apply: " + problem);
     });
   }
   BitBtnTrafficLightNew = AddButton(this, "BitBtnTrafficLightNew", "&New");
@@ -297,13 +336,13 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
   layout->addWidget(BitBtnTrafficLightDelete, 1, 4);
   layout->addWidget(BitBtnTrafficLightDeleteAll, 2, 4);
   layout->addWidget(BitBtnTrafficLightApply, 3, 4);
-  layout->setColumnStretch(5, 1);
+  LaneDetectors = new TLaneDetectorSection(
+      host_, [this] { return Chosen(); }, this);
+  layout->addWidget(LaneDetectors, 0, 6, 7, 1);
+  layout->setColumnStretch(7, 1);
 
   connect(ComboBoxCurrentTrafficLight, &QComboBox::activated, this,
           &TPageTrafficControl::ChooseLight);
-  connect(EditTrafficLightPosition, &QLineEdit::textChanged, this, [this] {
-    if (!filling_) TrafficLightChange();
-  });
   connect(ComboBoxTrafficLightLane, &QComboBox::activated, this, [this] { TrafficLightChange(); });
   connect(BitBtnTrafficLightNew, &QPushButton::clicked, this, &TPageTrafficControl::NewClick);
   connect(BitBtnTrafficLightApply, &QPushButton::clicked, this, &TPageTrafficControl::ApplyClick);
@@ -320,14 +359,20 @@ void TPageTrafficControl::ChooseLight(int n) {
 
 void TPageTrafficControl::NewClick() {
   KDConfig& config = host_.config();
-  const int i = FirstFreeLightPosition(config);
-  if (i >= config.Length()) return;
+  const int lane = std::max(ComboBoxTrafficLightLane->currentIndex(), 0);
+  // Proposed where its lane is first paved, so that the new light stands on the road.
+  const int i = FirstFreeLightPosition(config, lane);
+  if (i >= config.Length()) {
+    host_.status("New traffic light: lane " + std::to_string(lane + 1) +
+                 " has no paved position without a light");
+    return;
+  }
   LightFields fields;
   const bool numbers = ReadFields(fields) ||
                        // the position field may be empty: only the times count here
                        (EditTrafficLightPosition->setText("1"), ReadFields(fields));
   fields.position = i;
-  fields.lane = std::max(ComboBoxTrafficLightLane->currentIndex(), 0);
+  fields.lane = lane;
   if (!numbers || !LightFieldsProblem(config, -1, fields).empty()) {
     // Times that are no numbers or do not add up start from the usual ones.
     LightFields usual;
@@ -343,7 +388,6 @@ void TPageTrafficControl::NewClick() {
   ChooseLight(host_.config().TrafficLightCount() - 1);
   EditTrafficLightPosition->setFocus();
   EditTrafficLightPosition->selectAll();
-  BitBtnTrafficLightApply->setEnabled(false);
 }
 
 void TPageTrafficControl::ApplyClick() {
@@ -358,7 +402,6 @@ void TPageTrafficControl::ApplyClick() {
                             fields.offset);
   host_.changed();
   ChooseLight(n);
-  BitBtnTrafficLightApply->setEnabled(false);
 }
 
 void TPageTrafficControl::RemoveClick() {
@@ -412,15 +455,13 @@ void TPageTrafficControl::ShowLight(int n) {
   ComboBoxCurrentTrafficLight->setCurrentIndex(n);
   if (n < 0) {
     filling_ = true;
-    for (QLineEdit* edit :
-         {EditTrafficLightPosition, EditTrafficLightCycleTime, EditTrafficLightGreenTime,
-          EditTrafficLightYellowTime, EditTrafficLightStartOffset})
-      edit->clear();
+    for (TypedField* field : TypedLightFields) field->Show(QString());
     filling_ = false;
   } else {
     WriteFields(LightFieldsOf(config, n));
   }
   TrafficLightChange();
+  LaneDetectors->Refresh();
 }
 
 bool TPageTrafficControl::ReadFields(LightFields& fields) const {
@@ -435,24 +476,35 @@ bool TPageTrafficControl::ReadFields(LightFields& fields) const {
 
 void TPageTrafficControl::WriteFields(const LightFields& f) {
   filling_ = true;
-  EditTrafficLightPosition->setText(QString::number(f.position));
+  TypedLightFields[0]->SetRange(
+      {1, static_cast<double>(std::max(host_.config().Length() - 1, 1)), 0, "m"});
+  TypedLightFields[0]->Show(f.position);
   ComboBoxTrafficLightLane->setCurrentIndex(f.lane);
-  EditTrafficLightCycleTime->setText(QString::number(f.cycle));
-  EditTrafficLightGreenTime->setText(QString::number(f.green));
-  EditTrafficLightYellowTime->setText(QString::number(f.yellow));
-  EditTrafficLightStartOffset->setText(QString::number(f.offset));
+  TypedLightFields[1]->Show(f.cycle);
+  TypedLightFields[2]->Show(f.green);
+  TypedLightFields[3]->Show(f.yellow);
+  TypedLightFields[4]->Show(f.offset);
   filling_ = false;
 }
 
-void TPageTrafficControl::TrafficLightChange() {
-  BitBtnTrafficLightApply->setEnabled(false);
+std::string TPageTrafficControl::ApplyProblem() const {
   const KDConfig& config = host_.config();
   const int n = std::min(Chosen(), config.TrafficLightCount() - 1);
-  BitBtnTrafficLightDelete->setEnabled(n >= 0);
-  BitBtnTrafficLightDeleteAll->setEnabled(config.TrafficLightCount() > 0);
-  if (n < 0) return;
+  if (n < 0) return "No traffic light is chosen";
+  for (TypedField* field : TypedLightFields)
+    if (std::string problem = field->Problem(); !problem.empty()) return problem;
   LightFields fields;
-  if (!ReadFields(fields)) return;
-  if (!LightFieldsProblem(config, n, fields).empty()) return;
-  BitBtnTrafficLightApply->setEnabled(LightFieldsDiffer(config, n, fields));
+  if (!ReadFields(fields)) return "A field is not a whole number";
+  if (std::string problem = LightFieldsProblem(config, n, fields); !problem.empty()) return problem;
+  if (!LightFieldsDiffer(config, n, fields)) return kNothingToApply;
+  return "";
+}
+
+void TPageTrafficControl::TrafficLightChange() {
+  const KDConfig& config = host_.config();
+  const int n = std::min(Chosen(), config.TrafficLightCount() - 1);
+  EnableWithReason(BitBtnTrafficLightDelete, n >= 0 ? "" : "No traffic light is chosen");
+  EnableWithReason(BitBtnTrafficLightDeleteAll,
+                   config.TrafficLightCount() > 0 ? "" : "There are no traffic lights");
+  EnableWithReason(BitBtnTrafficLightApply, ApplyProblem());
 }

@@ -11,6 +11,8 @@ class KDConfig;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class TLaneDetectorSection;
+class TypedField;
 
 // Page 8, the detectors: the list of cross-section detectors, the chosen one's position and the
 // placement commands. The page validates its fields against the host's configuration; every
@@ -47,6 +49,8 @@ class TPageDetectors : public QWidget, public RoadPageGestures {
   QLineEdit* EditEvery = nullptr;
   QPushButton* BitBtnEveryN = nullptr;
   QPushButton* BitBtnCenteredInSections = nullptr;
+  TypedField* PositionField = nullptr;
+  TypedField* EveryField = nullptr;
 
  private:
   void PositionChange();
@@ -95,6 +99,10 @@ class TPageTrafficControl : public QWidget, public RoadPageGestures {
   QPushButton* BitBtnTrafficLightDelete = nullptr;
   QPushButton* BitBtnTrafficLightDeleteAll = nullptr;
   QPushButton* BitBtnTrafficLightApply = nullptr;
+  /// The lane detectors of the controllers, placed for the chosen light.
+  TLaneDetectorSection* LaneDetectors = nullptr;
+  /// Position, cycle, green, yellow and offset; Enter in one of them presses Apply.
+  TypedField* TypedLightFields[5] = {};
 
   bool RoadMouseDown(int x, int y, Qt::MouseButton button, QPoint screen) override;
 
@@ -103,6 +111,8 @@ class TPageTrafficControl : public QWidget, public RoadPageGestures {
   void ApplyClick();
   void RemoveClick();
   void DeleteAllClick();
+  /// Why Apply cannot take the fields; empty when it can.
+  std::string ApplyProblem() const;
 
   TrafficPageHost host_;
   bool filling_ = false;

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/ConfigValueRules.h"
 #include "config/DovelLink.h"
 #include "config/KDConfig.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -59,7 +61,6 @@ TPageKAVROSurfaceDetails::TPageKAVROSurfaceDetails(TrafficPageHost host,
   layout->addWidget(AddLabel(this, "LabelKAVROSurfaceDetailsValue", "Value:"), 2, 0);
   EditKAVROSurfaceDetailsValue = new QLineEdit(this);
   EditKAVROSurfaceDetailsValue->setObjectName("EditKAVROSurfaceDetailsValue");
-  EditKAVROSurfaceDetailsValue->setMaxLength(3);
   EditKAVROSurfaceDetailsValue->setMaximumWidth(60);
   layout->addWidget(EditKAVROSurfaceDetailsValue, 2, 1);
   LabelKAVROSurfaceDetailsUnit = AddLabel(this, "LabelKAVROSurfaceDetailsUnit", QString());
@@ -77,8 +78,14 @@ TPageKAVROSurfaceDetails::TPageKAVROSurfaceDetails(TrafficPageHost host,
 
   // Another detail: the road shows it.
   connect(ComboBoxSurfaceDetails, &QComboBox::activated, this, [this](int) { host_.redraw(); });
-  connect(EditKAVROSurfaceDetailsValue, &QLineEdit::textChanged, this,
-          &TPageKAVROSurfaceDetails::EditValueChange);
+  ValueField = new TypedField(EditKAVROSurfaceDetailsValue, "Value", NumberRange{},
+                              [this](const std::string& text) { host_.status(text); });
+  ValueField->SetCommit([this](const NumberEntry& entry) {
+    if (!SelectionHoldsOpenLane(host_.config(), host_.selection()))
+      return std::string("the selection holds no open lane");
+    ApplyValue(entry.Whole());
+    return std::string();
+  });
   connect(CheckBoxKAVROSurfaceDetail, &QCheckBox::clicked, this,
           [this](bool checked) { ApplyValue(checked ? 1 : 0); });
   connect(ItemOtherP, &QAction::triggered, this, &TPageKAVROSurfaceDetails::OtherClick);
@@ -133,7 +140,8 @@ bool TPageKAVROSurfaceDetails::Refresh(const KDConfig& config, const RoadEditSel
   cell.section = std::min(cell.section, config.Boundaries());
   cell.lane = std::min(cell.lane, MaxLane() - 1);
   const int value = SurfaceFieldValue(config, row, cell.section, cell.lane);
-  EditKAVROSurfaceDetailsValue->setText(QString::number(value));
+  ValueField->SetRange({std::trunc(row.low), std::trunc(row.high), 0, row.unit});
+  ValueField->Show(value);
   LabelKAVROSurfaceDetailsUnit->setText(FromText(row.unit));
 
   for (QAction* entry : entries_) {
@@ -178,14 +186,6 @@ void TPageKAVROSurfaceDetails::PreparePopup() {
     ItemOtherP->setChecked(true);
 }
 
-void TPageKAVROSurfaceDetails::EditValueChange(const QString& text) {
-  if (filling_) return;
-  int value = 0;
-  if (!ScanFieldNumber(ToText(text), value)) return;
-  if (!SurfaceValueAllowed(Row(), value)) return;  // kept until the next refresh
-  ApplyValue(value);
-}
-
 // ---- DOVEL speed limit -------------------------------------------------------------------------
 
 TPageSpeedLimit::TPageSpeedLimit(TrafficPageHost host, QWidget* parent)
@@ -201,7 +201,6 @@ TPageSpeedLimit::TPageSpeedLimit(TrafficPageHost host, QWidget* parent)
   layout->addWidget(AddLabel(this, "LabelSpeedLimit", "Speed limit:"), 1, 0);
   EditSpeedLimit = new QLineEdit(this);
   EditSpeedLimit->setObjectName("EditSpeedLimit");
-  EditSpeedLimit->setMaxLength(3);
   EditSpeedLimit->setMaximumWidth(60);
   layout->addWidget(EditSpeedLimit, 1, 1);
   LabelSpeedLimitUnit = AddLabel(this, "LabelSpeedLimitUnit", "km/h");
@@ -225,16 +224,26 @@ TPageSpeedLimit::TPageSpeedLimit(TrafficPageHost host, QWidget* parent)
   group->addAction(ItemOtherS);
   connect(ItemOtherS, &QAction::triggered, this, &TPageSpeedLimit::OtherClick);
 
-  connect(EditSpeedLimit, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (filling_) return;
-    int value = 0;
+  // The model's range is asked only when a typed limit is checked: the field itself takes any
+  // whole number of km/h that a lane may have.
+  SpeedLimitField =
+      new TypedField(EditSpeedLimit, "Speed limit", NumberRange{1, kMaxSpeedLimit, 0, "km/h"},
+                     [this](const std::string& text) { host_.status(text); });
+  SpeedLimitField->SetCheck([this](const NumberEntry& entry) {
     int low = 0;
     int high = 0;
-    if (!ScanFieldNumber(ToText(text), value) || !range_ || !range_(low, high)) return;
-    if (value < low || value > high) return;
-    ApplySpeedLimit(value);
+    if (!ModelRange(low, high)) return std::string("the model gives no range");
+    if (entry.Whole() < low || entry.Whole() > high)
+      return "the model takes " + std::to_string(low) + " to " + std::to_string(high) + " km/h";
+    return std::string();
+  });
+  SpeedLimitField->SetCommit([this](const NumberEntry& entry) {
+    ApplySpeedLimit(entry.Whole());
+    return std::string();
   });
 }
+
+bool TPageSpeedLimit::ModelRange(int& low, int& high) const { return range_ && range_(low, high); }
 
 void TPageSpeedLimit::ApplySpeedLimit(int limit) {
   if (limit < 1) return;
@@ -267,7 +276,7 @@ bool TPageSpeedLimit::RoadContextMenu(QPoint screen) {
 
 void TPageSpeedLimit::ShowSpeedLimit(int limit) {
   FillingScope filling(filling_);
-  EditSpeedLimit->setText(QString::number(limit));
+  SpeedLimitField->Show(limit);
 }
 
 void TPageSpeedLimit::PreparePopup() {

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TypedField;
 
 // Page 4, the KAVRO surface details: one detail of the selected cells at a time, chosen in the
 // detail list. The page shows the first selected cell's value and offers values in its pop-up
@@ -45,9 +46,9 @@ class TPageKAVROSurfaceDetails : public QWidget, public RoadPageGestures {
   QCheckBox* CheckBoxKAVROSurfaceDetail = nullptr;
   QMenu* PopupMenuKAVROSurfaceDetails = nullptr;
   QAction* ItemOtherP = nullptr;
+  TypedField* ValueField = nullptr;
 
  private:
-  void EditValueChange(const QString& text);
   /// A value (as shown) for every selected cell.
   void ApplyValue(int value);
   /// "&Other": asks for a value in the detail's range.
@@ -79,8 +80,11 @@ class TPageSpeedLimit : public QWidget, public RoadPageGestures {
   QLabel* LabelSpeedLimitUnit = nullptr;
   QMenu* PopupMenuSpeedLimit = nullptr;
   QAction* ItemOtherS = nullptr;
+  TypedField* SpeedLimitField = nullptr;
 
  private:
+  /// The model's range for a typed limit, false without one.
+  bool ModelRange(int& low, int& high) const;
   void ApplySpeedLimit(int limit);
   void OtherClick();
 

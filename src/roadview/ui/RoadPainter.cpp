@@ -80,17 +80,17 @@ void DrawMarkings(const KDConfig& config, RoadCanvas& canvas, const RoadViewport
 }  // namespace
 
 void DrawDetectorLines(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view) {
-  const int bottom = RowsBelowRoad(MaxLane()).detectorLineBottom;
+  const int bottom = RowsBelowRoad(config.MaxLane()).detectorLineBottom;
   for (int i = 0; i < config.DetectorCount(); ++i) {
     const int x = PositionToPixel(view, static_cast<float>(config.DetectorPosition(i)));
     canvas.VLine(x, 0, bottom, RoadColor::Silver);
   }
 }
 
-void DrawDistanceScale(RoadCanvas& canvas, const RoadViewport& view) {
+void DrawDistanceScale(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view) {
   const int step = ScaleStep(view, canvas.TextWidth(std::to_string(view.roadLength)));
   const int h = canvas.TextHeight("Xy");
-  const int ys = RowsBelowRoad(MaxLane()).scaleTop;
+  const int ys = RowsBelowRoad(config.MaxLane()).scaleTop;
   for (const int p : ScaleLabelPositions(view, step)) {
     const std::string text = std::to_string(p);
     const int tw = canvas.TextWidth(text);
@@ -104,7 +104,7 @@ void DrawDistanceScale(RoadCanvas& canvas, const RoadViewport& view) {
 
 void DrawLanes(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view,
                std::uint32_t flags) {
-  const int lanes = MaxLane();
+  const int lanes = config.MaxLane();
   for (int s = 0; s <= config.Boundaries(); ++s) {
     const PixelRange columns = SectionPixelRange(config, view, s);
     for (int l = 0; l < lanes; ++l) FillLane(config, canvas, view, flags, s, l, columns);
@@ -114,13 +114,14 @@ void DrawLanes(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& v
 
 void DrawRoadLayout(const KDConfig& config, QImage& bitmap, std::vector<HeaderItem>* header,
                     std::uint32_t flags, int zoomIndex, int scroll, RoadDisplayAreas* areas,
-                    const std::vector<SurfaceDetailView>* details) {
+                    const std::vector<SurfaceDetailView>* details,
+                    const FurnitureStates* furniture) {
   if (bitmap.width() <= 0 || bitmap.height() <= 0) return;
   const RoadViewport view{bitmap.width(), config.Length(), zoomIndex, scroll};
   RoadCanvas canvas(bitmap);
   canvas.Fill(0, 0, bitmap.width(), bitmap.height(), RoadColor::Green);
   DrawDetectorLines(config, canvas, view);
-  DrawDistanceScale(canvas, view);
+  DrawDistanceScale(config, canvas, view);
   if (header) LayoutSectionHeader(config, view, *header);
   DrawLanes(config, canvas, view, flags);
   DrawTeleports(config, canvas, view, flags);
@@ -128,5 +129,5 @@ void DrawRoadLayout(const KDConfig& config, QImage& bitmap, std::vector<HeaderIt
   if (flags & RDF_SHOW_AREAS) DrawLaneChangeAreas(config, canvas, view, flags);
   DrawPropertyLabels(config, canvas, view, flags, details);
   DrawDetectorLabels(config, canvas, view, flags, areas);
-  DrawTrafficLightsAndLaneDetectors(config, canvas, view, flags);
+  DrawTrafficLightsAndLaneDetectors(config, furniture, canvas, view, flags);
 }

@@ -8,6 +8,7 @@
 #include "roadview/RoadGlyphs.h"
 #include "roadview/SurfaceDetailLabels.h"
 
+class FurnitureStates;
 class KDConfig;
 class RoadCanvas;
 
@@ -20,16 +21,19 @@ class RoadCanvas;
 void DrawRoadLayout(const KDConfig& config, QImage& bitmap, std::vector<HeaderItem>* header,
                     std::uint32_t flags, int zoomIndex, int scroll,
                     RoadDisplayAreas* areas = nullptr,
-                    const std::vector<SurfaceDetailView>* details = nullptr);
+                    const std::vector<SurfaceDetailView>* details = nullptr,
+                    const FurnitureStates* furniture = nullptr);
 
 /// The traffic lights and lane detectors, also drawn over the moving traffic. With
-/// RDF_LIGHT_STATES in `flags` the lights show their state instead of their number.
-void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, RoadCanvas& canvas,
-                                       const RoadViewport& view, std::uint32_t flags);
+/// RDF_LIGHT_STATES in `flags` the lights show their state in the run (`furniture`; none: every
+/// light idle, every lane detector free) instead of their number.
+void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, const FurnitureStates* furniture,
+                                       RoadCanvas& canvas, const RoadViewport& view,
+                                       std::uint32_t flags);
 
 // The parts of the picture, in drawing order; each draws over the earlier ones.
 void DrawDetectorLines(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view);
-void DrawDistanceScale(RoadCanvas& canvas, const RoadViewport& view);
+void DrawDistanceScale(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view);
 void DrawLanes(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view,
                std::uint32_t flags);
 void DrawTeleports(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view,

@@ -3,6 +3,7 @@
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
+#include "kernel/FurnitureStates.h"
 #include "roadview/RoadDrawFlags.h"
 #include "roadview/ui/RoadCanvas.h"
 #include "roadview/ui/RoadPainter.h"
@@ -99,7 +100,7 @@ std::string PropertyLabel(const KDConfig& config, std::uint32_t flags, int secti
   const float suppression = config.PhysicalSectionProperty(section, lane, PP_SPEEDSUPPRESSION);
   // In DOVEL mode the speed limit belongs to the section and is kept at lane 0.
   const float limit =
-      config.PhysicalSectionProperty(section, ProgramMode() == DOVEL ? 0 : lane, PP_SPEEDLIMIT);
+      config.PhysicalSectionProperty(section, config.Mode() == DOVEL ? 0 : lane, PP_SPEEDLIMIT);
   switch (kind) {
     case RoadDrawKind::SpeedSuppression:
       return suppression != 1.0f ? Format("%4.2f", suppression) : std::string();
@@ -188,7 +189,7 @@ void DrawPropertyLabels(const KDConfig& config, RoadCanvas& canvas, const RoadVi
     const PixelRange columns = SectionPixelRange(config, view, s);
     if (columns.right < 18 || columns.left > view.bitmapWidth - 21) continue;
     const int x = (columns.left + columns.right) / 2;
-    for (int l = 0; l < MaxLane(); ++l) {
+    for (int l = 0; l < config.MaxLane(); ++l) {
       const int y = LaneTop(static_cast<float>(l)) + 12;
       if (kind == RoadDrawKind::NoOvertakingTrucks) {
         const int type = config.IntPhysicalSectionProperty(s, l, PP_LANETYPE);
@@ -206,7 +207,7 @@ void DrawPropertyLabels(const KDConfig& config, RoadCanvas& canvas, const RoadVi
 void DrawDetectorLabels(const KDConfig& config, RoadCanvas& canvas, const RoadViewport& view,
                         std::uint32_t flags, RoadDisplayAreas* areas) {
   if (areas) areas->detectorLabels.assign(config.DetectorCount(), DetectorLabelArea());
-  const BelowRoadRows rows = RowsBelowRoad(MaxLane());
+  const BelowRoadRows rows = RowsBelowRoad(config.MaxLane());
   const int selected = DrawKind(flags) == RoadDrawKind::Detector ? DrawValue(flags) - 1 : -1;
   const int textHeight = canvas.TextHeight("0");
   for (int i = 0; i < config.DetectorCount(); ++i) {
@@ -225,8 +226,9 @@ void DrawDetectorLabels(const KDConfig& config, RoadCanvas& canvas, const RoadVi
   }
 }
 
-void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, RoadCanvas& canvas,
-                                       const RoadViewport& view, std::uint32_t flags) {
+void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, const FurnitureStates* furniture,
+                                       RoadCanvas& canvas, const RoadViewport& view,
+                                       std::uint32_t flags) {
   const int selected = DrawKind(flags) == RoadDrawKind::TrafficLight ? DrawValue(flags) - 1 : -1;
   QPainter& painter = canvas.Painter();
   for (int i = 0; i < config.TrafficLightCount(); ++i) {
@@ -241,7 +243,7 @@ void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, RoadCanvas& canva
     painter.setBrush(Qt::NoBrush);
     if (flags & RDF_LIGHT_STATES) {
       PixelPoint lamp{0, 0};
-      const int state = config.TrafficLightState(i);
+      const int state = furniture ? furniture->Light(i) : FurnitureStates::TRAFFICLIGHT_IDLE;
       if (TrafficLightLamp(state, x, t, hw, lamp)) {
         const RgbColor color = state == 201   ? RoadColor::Red
                                : state == 202 ? RoadColor::Lime
@@ -258,11 +260,7 @@ void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, RoadCanvas& canva
     }
   }
   for (int i = 0; i < config.LaneDetectorCount(); ++i) {
-    const int state = config.LaneDetectorState(i);
-    if (state != 300 && state != 301) {
-      ProgramError("Bad lane detector state");
-      return;
-    }
+    const int state = furniture ? furniture->LaneDetector(i) : FurnitureStates::LANEDETECTOR_FREE;
     const int position = config.LaneDetectorPosition(i);
     const int t = LaneTop(static_cast<float>(config.LaneDetectorLane(i)));
     canvas.Outline(

@@ -22,7 +22,9 @@ namespace {
 constexpr int kLaneIdWidth = 24;  // [pixels]
 
 // Room for the lanes, the distance scale and the detector labels below them.
-int PictureHeight() { return RowsBelowRoad(MaxLane()).labelBoxBottomBase + 24; }
+int PictureHeight(const KDConfig* config) {
+  return RowsBelowRoad(config ? config->MaxLane() : MaxLane()).labelBoxBottomBase + 24;
+}
 
 }  // namespace
 
@@ -162,7 +164,7 @@ TRoadView::TRoadView(QWidget* parent)
   setObjectName("RoadView");
   laneIds_->setObjectName("PanelLaneID");
   laneIds_->setFixedWidth(kLaneIdWidth);
-  image_->setMinimumSize(200, PictureHeight());
+  image_->setMinimumSize(200, PictureHeight(nullptr));
   zoom_->setObjectName("TrackBarZoom");
   zoom_->setRange(0, ZOOM_INDEX_MAX);
   zoom_->setPageStep(1);
@@ -255,10 +257,10 @@ RoadViewport TRoadView::Viewport() const {
 
 void TRoadView::RedrawRoad() {
   if (!config_) return;
-  const QSize size(image_->width(), std::max(image_->height(), PictureHeight()));
+  const QSize size(image_->width(), std::max(image_->height(), PictureHeight(config_)));
   if (bitmap_.size() != size) bitmap_ = QImage(size, QImage::Format_RGB32);
   DrawRoadLayout(*config_, bitmap_, &header_->Items(), flags_, ZoomIndex(), ScrollPosition(),
-                 &areas_, &details_);
+                 &areas_, &details_, furniture_);
   const int zoomIndex = ZoomIndex();
   scroll_->setEnabled(zoomIndex > 0);
   if (zoomIndex > 0) scroll_->setPageStep(ScrollLargeChange(zoomIndex));
@@ -289,6 +291,7 @@ TrafficDrawSettings TRoadView::WithViewSwitches(const TrafficDrawSettings& setti
   // on them, and the lights show their states where the picture shows them.
   TrafficDrawSettings shown = settings;
   shown.flags |= flags_ & (RDF_DRAW_TAPERS | RDF_LIGHT_STATES);
+  shown.furniture = furniture_;
   return shown;
 }
 
@@ -305,10 +308,10 @@ void TRoadView::HideVehicles() { image_->HideTraffic(); }
 
 void TRoadView::UpdateLaneLabels() {
   // One label per lane row; the external model numbers its lanes from the first paved one.
-  const int first = ProgramMode() == DOVEL && config_ ? config_->FirstLaneUsed() : 0;
+  const int first = config_ && config_->Mode() == DOVEL ? config_->FirstLaneUsed() : 0;
   for (int lane = 0; lane < static_cast<int>(laneLabels_.size()); ++lane) {
     QLabel* label = laneLabels_[lane];
-    const bool shown = lane < MaxLane() && lane >= first;
+    const bool shown = lane < (config_ ? config_->MaxLane() : MaxLane()) && lane >= first;
     label->setVisible(shown);
     if (!shown) continue;
     label->setText(QString::number(lane - first + 1));

@@ -10,6 +10,7 @@
 #include "roadview/ui/TrafficPainter.h"
 
 class Kernel;
+class FurnitureStates;
 class KDConfig;
 class ModelVehicleSource;
 class QScrollBar;
@@ -100,6 +101,9 @@ class TRoadView : public QWidget {
 
   /// The configuration shown; not owned, read only (the drawing records display areas).
   void SetConfig(const KDConfig* config);
+  /// The lamps and lane detectors of the run, shown with RDF_LIGHT_STATES; not owned. None:
+  /// every light idle, every lane detector free.
+  void SetFurniture(const FurnitureStates* furniture) { furniture_ = furniture; }
   /// A RoadDrawFlags word; takes effect with the next RedrawRoad.
   void SetDrawFlags(std::uint32_t flags) { flags_ = flags; }
   std::uint32_t DrawFlags() const { return flags_; }
@@ -160,6 +164,7 @@ class TRoadView : public QWidget {
   TrafficDrawSettings WithViewSwitches(const TrafficDrawSettings& settings) const;
 
   const KDConfig* config_ = nullptr;
+  const FurnitureStates* furniture_ = nullptr;
   std::uint32_t flags_ = 0;
   RoadSelection selection_;
   bool showSelection_ = false;

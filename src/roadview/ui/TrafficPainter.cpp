@@ -121,13 +121,14 @@ bool UsableEndOfRoad(const RoadObject* end) {
 }
 
 RoadViewport BeginTrafficPicture(const KDConfig& config, const QImage& road, QImage& traffic,
-                                 int zoomIndex, int scroll, std::uint32_t flags, int seconds) {
+                                 int zoomIndex, int scroll, const TrafficDrawSettings& settings,
+                                 int seconds) {
   // The picture covers the lanes in use; the road image beneath shows the rest.
   const int height = std::max(1, LaneTop(static_cast<float>(config.LanesUsed())));
   traffic = road.copy(0, 0, road.width(), height);
   const RoadViewport view{traffic.width(), config.Length(), zoomIndex, scroll};
   RoadCanvas canvas(traffic);
-  DrawTrafficLightsAndLaneDetectors(config, canvas, view, flags);
+  DrawTrafficLightsAndLaneDetectors(config, settings.furniture, canvas, view, settings.flags);
   DrawClosedLane(config, seconds, canvas, view);
   return view;
 }
@@ -139,7 +140,7 @@ int DrawTraffic(const Kernel& kernel, const KDConfig& config, const QImage& road
   const int seconds =
       kernel.StepsPerSecond() > 0 ? kernel.StepCount() / kernel.StepsPerSecond() : 0;
   const RoadViewport view =
-      BeginTrafficPicture(config, road, traffic, zoomIndex, scroll, settings.flags, seconds);
+      BeginTrafficPicture(config, road, traffic, zoomIndex, scroll, settings, seconds);
   RoadCanvas canvas(traffic);
   int count = 0;
   for (int lane = MAX_KAVROLANE - 1; lane >= 0; --lane)

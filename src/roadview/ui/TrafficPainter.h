@@ -8,6 +8,7 @@
 #include "roadview/RoadColors.h"
 #include "roadview/RoadGeometry.h"
 
+class FurnitureStates;
 class Kernel;
 class KDConfig;
 class RoadObject;
@@ -25,6 +26,8 @@ struct TrafficDrawSettings {
   /// acceleration, follow state, vehicle type or route choice scheme takes the colour of its
   /// legend's swatch, so legend and vehicles agree. Empty: the scheme's own colours.
   std::vector<std::pair<RgbColor, RgbColor>> swatchColors;
+  /// The lamps and lane detectors of the run; none: every light idle, every detector free.
+  const FurnitureStates* furniture = nullptr;
 };
 
 /// Draws the traffic of the kernel's run over a copy of the road picture: traffic lights,
@@ -46,7 +49,8 @@ bool UsableEndOfRoad(const RoadObject* end);
 /// picture, as high as the lanes in use, with the traffic lights, the lane detectors and the
 /// temporarily closed lane at simulated time `seconds` [s] drawn over it. Returns the mapping.
 RoadViewport BeginTrafficPicture(const KDConfig& config, const QImage& road, QImage& traffic,
-                                 int zoomIndex, int scroll, std::uint32_t flags, int seconds);
+                                 int zoomIndex, int scroll, const TrafficDrawSettings& settings,
+                                 int seconds);
 
 /// One vehicle: a 3-pixel bar from its rear to its front in row y.
 void DrawVehicle(RoadCanvas& canvas, const RoadViewport& view, int y, RgbColor color,

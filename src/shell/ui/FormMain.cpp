@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardPaths>
@@ -35,6 +36,7 @@
 #include "shell/ui/MainPages.h"
 #include "shell/ui/MainRun.h"
 #include "shell/ui/QtText.h"
+#include "shell/ui/RoadEditing.h"
 #include "views/ui/FormCapacity.h"
 
 namespace {
@@ -116,6 +118,8 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   // Both modes have their help: "dovel.html" or, as its fallback, "kavro.html".
   helpFileName_ = FindHelpFile(programDirectory_, programName_);
   if (mode_ == DOVEL && !StartExternalModel()) return;
+  // The document gives its configurations the mode, and in DOVEL mode the model.
+  document_->SetMode(mode_, mode_ == DOVEL ? &Dovel::ConfigLink() : nullptr);
   ShowModeEntries();
   if (splash_) splash_->SetProgram(FromText(programName_), version_);
   // Every page of the window exists from here on.
@@ -124,7 +128,7 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   if (!startup.Parameters.empty())
     OpenConfigurationFromCommandLine(startup.Parameters[0]);
   else if (mode_ == DOVEL)
-    document_->New();  // the configuration made before the mode was known had KAVRO rules
+    document_->New();  // shows the first page of the mode
   document_->SetDocumentName(document_->CurrentFileName());
 
   commandLine_ =
@@ -165,7 +169,8 @@ bool TFormMain::StartExternalModel() {
     Deliver({ReportKind::Error, Text("LabelError"), error, true});
     return false;
   }
-  // The configuration forwards its changes to the model and reads .dov files through it.
+  // The document's configuration forwards its changes to the model and reads .dov files
+  // through it.
   Dovel::Connect(&udov_->Calls());
   ShowModelSurfaceDetails();
   SetDovelDefaultFile(FindProgramFile(programDirectory_, "New.dov", ProgramFileKind::Data));
@@ -260,6 +265,11 @@ void TFormMain::AppendMessageLine(const std::string& line) {
 
 std::vector<std::string> TFormMain::MessageLines() const {
   return FormMessages ? FormMessages->Lines() : std::vector<std::string>();
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste) && editing_ && editing_->PasteKeyPressed()) return;
+  QMainWindow::keyPressEvent(event);
 }
 
 void TFormMain::SetStatusText(const std::string& text) { statusBar()->showMessage(FromText(text)); }

@@ -190,6 +190,8 @@ class TFormMain : public QMainWindow,
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  /// Ctrl+V reaches the window only while Paste is disabled: it says why nothing is pasted.
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

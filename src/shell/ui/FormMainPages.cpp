@@ -130,8 +130,6 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormMain::AttachConfiguration() {
-  // Only the current configuration forwards its changes to the external model.
-  document_->Config().SetMirrored(true);
   if (RoadViewMain) {
     RoadViewMain->SetConfig(&document_->Config());
     RedrawRoad();
@@ -140,10 +138,7 @@ void TFormMain::AttachConfiguration() {
   if (runs_) runs_->AttachConfiguration();
 }
 
-void TFormMain::ConfigurationSwapped() {
-  document_->Config().PushAllToModel();
-  AttachConfiguration();
-}
+void TFormMain::ConfigurationSwapped() { AttachConfiguration(); }
 
 // A new configuration shows the physical road layout page; an opened one chooses the ticked
 // entry of the Simulate menu again, so its page shows the new values.

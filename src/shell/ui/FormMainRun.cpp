@@ -35,6 +35,7 @@ void TFormMain::CreateRunPages() {
   host.currentDirectory = [this] { return CurrentDirectory(); };
   host.message = [this](const std::string& line) { AppendMessageLine(line); };
   host.clearStatus = [this] { statusBar()->clearMessage(); };
+  host.status = [this](const std::string& text) { SetStatusText(text); };
   host.showDetectorsPage = [this] { ItemSetModeClick(PageItem("ItemDetectors")); };
   runs_ = std::make_unique<MainRun>(std::move(host));
   SetRunControl(runs_->Control());

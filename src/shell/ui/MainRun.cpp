@@ -37,27 +37,6 @@ const char* const kCalibrationQuestion =
 
 bool RunPages(int page) { return page == kRunPage || page == kSettingsPage; }
 
-// The kernel's light and lane detector states, written into whichever configuration the road
-// view shows, so that lamps change colour and lane detectors show occupied or free. A state of
-// an object the configuration no longer has (it was replaced mid-run) is dropped.
-class ShownConfigFurniture : public KernelFurnitureObserver {
- public:
-  explicit ShownConfigFurniture(std::function<KDConfig&()> config) : config_(std::move(config)) {}
-  void TrafficLightState(int number, int state) override {
-    KDConfig& config = config_();
-    if (number >= 0 && number < config.TrafficLightCount())
-      config.SetTrafficLightState(number, state);
-  }
-  void LaneDetectorState(int number, int state) override {
-    KDConfig& config = config_();
-    if (number >= 0 && number < config.LaneDetectorCount())
-      config.SetLaneDetectorState(number, state);
-  }
-
- private:
-  std::function<KDConfig&()> config_;
-};
-
 // Leaving the batch page or pressing a Stop of the program inside a batch stops the batch run
 // as its own Stop button does: the run is marked aborted and can be resumed.
 class BatchAwarePages : public RunControllerPages {
@@ -113,10 +92,11 @@ MainRun::MainRun(MainRunHost host) : host_(std::move(host)) {
   auto simulation = std::make_unique<KernelSimulation>();
   simulation->GetKernel().SetMessageSink(kernelMessages_.get());
   simulation->GetKernel().SetTexts(KernelTextsFrom(*host_.texts));
-  furniture_ = std::make_unique<ShownConfigFurniture>(host_.config);
-  simulation->GetKernel().SetFurnitureObserver(furniture_.get());
   simulation_ = simulation.get();
   run_ = std::make_unique<RunController>(std::move(simulation), *host_.outputs);
+  // The run keeps the lamps and lane detectors; the road view shows them.
+  simulation_->GetKernel().SetFurnitureObserver(&run_->Furniture());
+  host_.view->SetFurniture(&run_->Furniture());
   CreatePages();
   connect(host_.view, &TRoadView::RoadRedrawn, this, &MainRun::RoadRedrawn);
 
@@ -157,9 +137,11 @@ void MainRun::CreatePages() {
     pageRun_->RefreshControls();
   });
   pageSettings_->SetUndoRecorder(host_.recordUndo);
+  pageSettings_->SetStatus(host_.status);
 
   pageGeneration_ = new TPageGeneration;
   host_.pages->Host(kGenerationPage, pageGeneration_);
+  pageGeneration_->SetUndoRecorder(host_.recordUndo);
   pageGeneration_->SetChanged(host_.changed);
   pageGeneration_->SetFileChooser([this](std::string& name) {
     return host_.document->ChooseFile(
@@ -169,6 +151,7 @@ void MainRun::CreatePages() {
   pageBatch_ = new TPageBatch(*run_);
   host_.pages->Host(kBatchPage, pageBatch_);
   pageBatch_->SetQuestionHost(host_.document, host_.showDetectorsPage);
+  pageBatch_->SetStatus(host_.status);
   followers_ = std::make_unique<RunObserverFanOut>();
   followers_->Add(pageBatch_);
   pageRun_->SetNextObserver(followers_.get());

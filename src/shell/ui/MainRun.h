@@ -11,7 +11,6 @@
 #include "shell/RunController.h"
 
 class KDConfig;
-class KernelFurnitureObserver;
 class KernelSimulation;
 class LineKernelMessageSink;
 class MainPages;
@@ -53,6 +52,8 @@ struct MainRunHost {
   /// A line of the messages window.
   std::function<void(const std::string&)> message;
   std::function<void()> clearStatus;
+  /// The status bar: what a typed field allows, and why a value is refused.
+  std::function<void(const std::string&)> status;
   /// A batch without detectors: yes shows the detectors page.
   std::function<void()> showDetectorsPage;
 };
@@ -120,7 +121,6 @@ class MainRun : public QObject {
   // Kernel warnings of the run go to the messages window, not into a box that halts the run.
   std::unique_ptr<LineKernelMessageSink> kernelMessages_;
   // Light and lane detector states of the run go into the shown configuration.
-  std::unique_ptr<KernelFurnitureObserver> furniture_;
   KernelSimulation* simulation_ = nullptr;  // owned by run_
   std::unique_ptr<RunController> run_;
   std::unique_ptr<RunControllerPages> control_;

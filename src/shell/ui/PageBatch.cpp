@@ -17,6 +17,7 @@
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramMode.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/BatchPageSettings.h"
 #include "shell/CapacityObservations.h"
 #include "shell/DocumentSettings.h"
@@ -65,7 +66,10 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   ComboBoxUpToLane->setCurrentIndex(MAX_KAVROLANE - 1);
   EditDropSpeedLimit = new QLineEdit("40", this);
   EditDropSpeedLimit->setObjectName("EditDropSpeedLimit");
-  EditDropSpeedLimit->installEventFilter(this);
+  DropSpeedField = new TypedField(EditDropSpeedLimit, "drops below", NumberRange{1, 300, 0, "km/h"},
+                                  [this](const std::string& text) {
+                                    if (status_) status_(text);
+                                  });
   ComboBoxReportFlowAt = MakeList("ComboBoxReportFlowAt", this);
   EditWarmUp = new QLineEdit("0", this);
   EditWarmUp->setObjectName("EditWarmUp");
@@ -131,6 +135,11 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   buttons->addWidget(PanelProgress);
   buttons->addStretch(1);
   grid->addLayout(buttons, 6, 0, 1, 3);
+  LabelDetectorsOff = new QLabel(FromText(DetectorsOffWarning()), this);
+  LabelDetectorsOff->setObjectName("LabelDetectorsOff");
+  LabelDetectorsOff->setStyleSheet("color: #a00000;");
+  LabelDetectorsOff->setVisible(false);
+  grid->addWidget(LabelDetectorsOff, 7, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   auto* outer = new QHBoxLayout;
   outer->addLayout(grid);
@@ -167,22 +176,6 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
 TPageBatch::~TPageBatch() {
   runner_->SetObserver(nullptr);
   if (!StringGridBatch->parent()) delete StringGridBatch;
-}
-
-// Only digits, Ctrl+C, Ctrl+V and Backspace reach the drop speed; Enter is swallowed.
-bool TPageBatch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditDropSpeedLimit && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) return false;
-    if (key->key() == Qt::Key_Backspace) return false;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return true;
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].isDigit()) return false;
-    // Moving the caret and deleting leave the text's digits as they are.
-    if (text.isEmpty() && key->key() != Qt::Key_unknown) return false;
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 int TPageBatch::NumberOfRuns() const { return FieldNumber(EditNumberOfRuns); }
@@ -227,6 +220,7 @@ void TPageBatch::ShowValues() {
   };
   follow(ComboBoxStopSpeed, 1);
   follow(ComboBoxReportFlowAt, 0);
+  LabelDetectorsOff->setVisible(config && DetectorsOff(*config));
   FollowLanes(config ? std::max(config->LanesUsed(), 1) : MAX_KAVROLANE);
   LoadStoredSettings();
   const int runs = NumberOfRuns();
@@ -248,7 +242,8 @@ BatchSettings TPageBatch::FieldSettings() const {
   s.NumberOfRuns = NumberOfRuns();
   s.StopDetector = std::max(ComboBoxStopSpeed->currentIndex(), 0);
   s.ReportDetector = ComboBoxReportFlowAt->currentIndex() + 1;  // no entry: no report
-  s.DropSpeed = FieldNumber(EditDropSpeedLimit);
+  const NumberEntry drop = DropSpeedField->Entry();
+  if (drop.Accepted()) s.DropSpeed = drop.Whole();
   s.FromLane = ComboBoxFromLane->currentIndex() + 1;
   s.UpToLane = ComboBoxUpToLane->currentIndex() + 1;
   return s;
@@ -267,7 +262,7 @@ void TPageBatch::ShowSettings(const BatchSettings& s) {
   EditNumberOfRunsChange(false);
   choose(ComboBoxStopSpeed, s.StopDetector);
   choose(ComboBoxReportFlowAt, s.ReportDetector - 1);
-  EditDropSpeedLimit->setText(QString::number(s.DropSpeed));
+  DropSpeedField->Show(s.DropSpeed);
   choose(ComboBoxFromLane, s.FromLane - 1);
   choose(ComboBoxUpToLane, s.UpToLane - 1);
 }
@@ -338,8 +333,12 @@ void TPageBatch::StartClock() {
 void TPageBatch::BitBtnStartClick() {
   if (runner_->Active()) return;
   if (run_.Configuration() == nullptr) return;
+  if (const std::string problem = DropSpeedField->Problem(); !problem.empty()) {
+    UserMessage(ReportKind::Error, "Error", problem);
+    return;
+  }
   ReadSettings();
-  if (!runner_->CanStart()) return;
+  if (!runner_->CanStart() || !runner_->ConfirmDetectorsOff()) return;
   BitBtnBatchStop->setVisible(true);
   BitBtnBatchStop->setFocus();
   BitBtnStart->setVisible(false);

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class TypedField;
 class QPushButton;
 class QTableWidget;
 class KDConfig;
@@ -42,6 +43,8 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   }
   /// Called when a batch starts (the trajectory and contour windows hide).
   void SetBatchStarting(std::function<void()> starting) { starting_ = std::move(starting); }
+  /// The status bar: what the drop speed allows while its text is not acceptable.
+  void SetStatus(std::function<void(const std::string&)> status) { status_ = std::move(status); }
   /// The text table the page's lists, headers and progress take their texts from.
   void SetTexts(const TextTable* texts);
   /// Opens the settings store where the page keeps its settings per configuration file.
@@ -87,6 +90,10 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   /// The time the batch still takes, estimated from the runs done since Start or Resume.
   QLabel* LabelBatchTimeLeft = nullptr;
   QTableWidget* StringGridBatch = nullptr;
+  /// The drop speed [km/h]: a number in range, read whole.
+  TypedField* DropSpeedField = nullptr;
+  /// Beside Start: a batch with the detectors off cannot detect a breakdown.
+  QLabel* LabelDetectorsOff = nullptr;
 
  public slots:
   /// `typed` = the user typed into the field; without it only the grid is rebuilt.
@@ -117,11 +124,11 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   std::string Text(const char* label) const;
   void ShowRow(int row);
   void AfterRun();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   RunController& run_;
   std::unique_ptr<BatchRunner> runner_;
   std::function<void()> starting_;
+  std::function<void(const std::string&)> status_;
   bool starting_active_ = false;
   bool resuming_ = false;
   StoreOpener openStore_;

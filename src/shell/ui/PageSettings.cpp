@@ -10,6 +10,7 @@
 
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/RunSettings.h"
 #include "shell/ui/QtText.h"
 
@@ -23,12 +24,6 @@ QComboBox* MakeCombo(const char* name, const std::vector<std::string>& entries, 
   combo->setEditable(editable);
   if (editable) combo->setInsertPolicy(QComboBox::NoInsert);
   return combo;
-}
-
-// Puts the filtered text back into a line edit with the caret at its end.
-void ApplyFilter(QLineEdit* edit, const FilteredField& field) {
-  edit->setText(FromText(field.Text));
-  edit->setCursorPosition(static_cast<int>(field.Text.size()));
 }
 
 bool AskCalibrationBox(QWidget* parent) {
@@ -46,14 +41,16 @@ TPageSettings::TPageSettings(QWidget* parent) : QWidget(parent) {
   ComboBoxStepsPerSecond = MakeCombo("ComboBoxStepsPerSecond", kStepsPerSecondEntries, false, this);
   EditRandomSeed = new QLineEdit(this);
   EditRandomSeed->setObjectName("EditRandomSeed");
-  EditRandomSeed->installEventFilter(this);
   ComboBoxDetectorStart = MakeCombo("ComboBoxDetectorStart", kDetectorStartEntries, true, this);
   ComboBoxDetectorRepeat = MakeCombo("ComboBoxDetectorRepeat", kDetectorRepeatEntries, true, this);
   EditStopAt = new QLineEdit(this);
   EditStopAt->setObjectName("EditStopAt");
+  LabelDetectorStartOff = new QLabel(this);
+  LabelDetectorStartOff->setObjectName("LabelDetectorStartOff");
 
   auto* form = new QFormLayout(this);
-  auto addRow = [&](const char* name, const char* caption, QWidget* field, const char* unit) {
+  auto addRow = [&](const char* name, const char* caption, QWidget* field, const char* unit,
+                    QWidget* note = nullptr) {
     auto* label = new QLabel(caption, this);
     label->setObjectName(name);
     auto* row = new QWidget(this);
@@ -61,24 +58,37 @@ TPageSettings::TPageSettings(QWidget* parent) : QWidget(parent) {
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(field);
     if (*unit) rowLayout->addWidget(new QLabel(unit, row));
+    if (note) rowLayout->addWidget(note);
     rowLayout->addStretch();
     form->addRow(label, row);
   };
   addRow("LabelStepsPerSecond", "Simulation steps per second", ComboBoxStepsPerSecond, "");
   addRow("LabelRandomSeed", "Random seed", EditRandomSeed, "");
-  addRow("LabelDetectorStart", "First detector output at", ComboBoxDetectorStart, "s");
+  addRow("LabelDetectorStart", "First detector output at", ComboBoxDetectorStart, "s",
+         LabelDetectorStartOff);
   addRow("LabelDetectorRepeat", "Detector output every", ComboBoxDetectorRepeat, "s");
   addRow("LabelStopAt", "Stop simulation at", EditStopAt, "s");
 
+  auto status = [this](const std::string& text) { Status(text); };
+  RandomSeedField = new TypedField(EditRandomSeed, "Random seed", SeedRange(), status);
+  RandomSeedField->SetCheck([](const NumberEntry& e) { return SeedProblem(e.Whole()); });
+  RandomSeedField->SetRefusal([this](const std::string&) { SeedRefused(); });
+  RandomSeedField->SetCommit([this](const NumberEntry& e) { return CommitSeed(e.Whole()); });
+  DetectorStartField = new TypedField(ComboBoxDetectorStart, "First detector output at",
+                                      DetectorTimeRange(), status);
+  DetectorStartField->SetCommit([this](const NumberEntry& e) {
+    return CommitDetectorTimes(e.Whole(), config_->DetectorTime(1) - config_->DetectorTime(0));
+  });
+  DetectorRepeatField =
+      new TypedField(ComboBoxDetectorRepeat, "Detector output every", DetectorTimeRange(), status);
+  DetectorRepeatField->SetCommit([this](const NumberEntry& e) {
+    return CommitDetectorTimes(config_->DetectorTime(0), e.Whole());
+  });
+  StopAtField = new TypedField(EditStopAt, "Stop simulation at", StopTimeRange(), status);
+  StopAtField->SetCommit([this](const NumberEntry& e) { return CommitStopTime(e.Whole()); });
+
   connect(ComboBoxStepsPerSecond, &QComboBox::activated, this,
           &TPageSettings::ComboBoxStepsPerSecondChange);
-  connect(EditRandomSeed, &QLineEdit::textEdited, this, &TPageSettings::EditRandomSeedChange);
-  connect(EditStopAt, &QLineEdit::textEdited, this, &TPageSettings::EditStopAtChange);
-  for (QComboBox* combo : {ComboBoxDetectorStart, ComboBoxDetectorRepeat}) {
-    connect(combo, &QComboBox::activated, this, &TPageSettings::ComboBoxDetectorChange);
-    connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-            &TPageSettings::ComboBoxDetectorChange);
-  }
 }
 
 void TPageSettings::SetConfig(KDConfig* config) {
@@ -91,16 +101,24 @@ void TPageSettings::ShowValues() {
   if (!config_) return;
   showing_ = true;
   ComboBoxStepsPerSecond->setCurrentIndex(StepsPerSecondEntry(config_->TimeStep()));
-  EditRandomSeed->setText(QString::number(config_->Seed()));
-  ComboBoxDetectorStart->setEditText(QString::number(config_->DetectorTime(0)));
-  ComboBoxDetectorRepeat->setEditText(QString::number(ShownDetectorRepeat(*config_)));
-  EditStopAt->setText(QString::number(config_->MaxTime()));
+  RandomSeedField->Show(config_->Seed());
+  DetectorStartField->Show(config_->DetectorTime(0));
+  DetectorRepeatField->Show(ShownDetectorRepeat(*config_));
+  StopAtField->Show(config_->MaxTime());
+  ShowDetectorStartOff();
   showing_ = false;
+}
+
+void TPageSettings::ShowDetectorStartOff() {
+  const bool off = config_ && config_->DetectorTime(0) == 0;
+  LabelDetectorStartOff->setText(
+      off ? "detectors off: no detector output, a batch cannot detect a breakdown"
+          : "0 = detectors off");
 }
 
 void TPageSettings::ShowStopTime(int seconds) {
   showing_ = true;
-  EditStopAt->setText(QString::number(seconds));
+  StopAtField->Show(seconds);
   showing_ = false;
 }
 
@@ -113,6 +131,10 @@ void TPageSettings::Beep() {
     beep_();
   else
     QApplication::beep();
+}
+
+void TPageSettings::Status(const std::string& text) {
+  if (status_) status_(text);
 }
 
 void TPageSettings::ComboBoxStepsPerSecondChange(int index) {
@@ -132,60 +154,36 @@ void TPageSettings::ComboBoxStepsPerSecondChange(int index) {
   if (changed_) changed_();
 }
 
-void TPageSettings::EditRandomSeedChange(const QString& text) {
-  if (!config_ || showing_) return;
-  const FilteredField field = KeepLeadingDigits(ToText(text));
-  if (field.Refused) {
-    Beep();
-    ApplyFilter(EditRandomSeed, field);
-  }
-  if (const std::optional<int> seed = SeedToStore(field.Text, config_->Seed())) {
-    Changed("random seed");
-    config_->SetSeed(*seed);
-    if (changed_) changed_();
-  }
+std::string TPageSettings::CommitSeed(int seed) {
+  if (!config_ || seed == config_->Seed()) return "";
+  Changed("random seed");
+  config_->SetSeed(seed);
+  if (changed_) changed_();
+  return "";
 }
 
-void TPageSettings::EditRandomSeedExit() {
-  if (!config_ || SeedFieldAcceptable(ToText(EditRandomSeed->text()))) return;
-  EditRandomSeed->setText(QString::number(config_->Seed()));
+void TPageSettings::SeedRefused() {
+  if (!config_) return;
+  RandomSeedField->Show(config_->Seed());
   Beep();
   UserMessage(ReportKind::Error, "Error", SeedAdjustedMessage(config_->Seed()));
   EditRandomSeed->setFocus();
 }
 
-void TPageSettings::ComboBoxDetectorChange() {
-  if (!config_ || showing_) return;
-  for (QComboBox* combo : {ComboBoxDetectorStart, ComboBoxDetectorRepeat}) {
-    const FilteredField field = KeepLeadingDigits(ToText(combo->currentText()));
-    if (!field.Refused) continue;
-    Beep();
-    ApplyFilter(combo->lineEdit(), field);
-  }
-  const std::optional<DetectorTimes> times =
-      DetectorTimesToStore(ToText(ComboBoxDetectorStart->currentText()),
-                           ToText(ComboBoxDetectorRepeat->currentText()), *config_);
-  if (!times) return;
+std::string TPageSettings::CommitDetectorTimes(int first, int repeat) {
+  if (!config_) return "";
+  if (first == config_->DetectorTime(0) && repeat == config_->DetectorTime(1) - first) return "";
   Changed("detector time");
-  config_->SetDetectorTimes(times->First, times->Repeat);
+  config_->SetDetectorTimes(first, repeat);
+  ShowDetectorStartOff();
   if (changed_) changed_();
+  return "";
 }
 
-void TPageSettings::EditStopAtChange(const QString& text) {
-  if (!config_ || showing_) return;
-  const FilteredField field = FilterStopTime(ToText(text));
-  if (field.Refused) {
-    Beep();
-    ApplyFilter(EditStopAt, field);
-  }
-  if (const std::optional<int> time = StopTimeToStore(field.Text, *config_)) {
-    Changed("stop simulation time");
-    config_->SetMaxTime(*time);
-    if (changed_) changed_();
-  }
-}
-
-bool TPageSettings::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditRandomSeed && event->type() == QEvent::FocusOut) EditRandomSeedExit();
-  return QWidget::eventFilter(watched, event);
+std::string TPageSettings::CommitStopTime(int seconds) {
+  if (!config_ || seconds == config_->MaxTime()) return "";
+  Changed("stop simulation time");
+  config_->SetMaxTime(seconds);
+  if (changed_) changed_();
+  return "";
 }

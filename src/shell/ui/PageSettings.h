@@ -6,11 +6,14 @@
 
 class KDConfig;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class TypedField;
 
 // The settings page of the run: steps per second, random seed, detector output times and stop
-// time. Every accepted change records an undo point and goes through the configuration's
-// setters; the fields refuse keys the value cannot hold.
+// time. A typed field takes effect when editing finishes: one undo point, then the
+// configuration's setters; a text that is not a number in range is refused whole with the
+// reason in the status bar.
 class TPageSettings : public QWidget {
   Q_OBJECT
 
@@ -33,29 +36,37 @@ class TPageSettings : public QWidget {
   void SetCalibrationQuestion(std::function<bool()> ask) { askCalibration_ = std::move(ask); }
   /// After every accepted change (the window caption shows the modification).
   void SetChanged(std::function<void()> changed) { changed_ = std::move(changed); }
-  /// The sound of a refused key.
+  /// The sound of a refused seed.
   void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+  /// The status bar: what a field allows while its text is not acceptable, and refusals.
+  void SetStatus(std::function<void(const std::string&)> status) { status_ = std::move(status); }
 
   QComboBox* ComboBoxStepsPerSecond = nullptr;
   QLineEdit* EditRandomSeed = nullptr;
   QComboBox* ComboBoxDetectorStart = nullptr;
   QComboBox* ComboBoxDetectorRepeat = nullptr;
   QLineEdit* EditStopAt = nullptr;
+  /// Beside the first detector output time: 0 switches the detectors off.
+  QLabel* LabelDetectorStartOff = nullptr;
+
+  TypedField* RandomSeedField = nullptr;
+  TypedField* DetectorStartField = nullptr;
+  TypedField* DetectorRepeatField = nullptr;
+  TypedField* StopAtField = nullptr;
 
  public slots:
   void ComboBoxStepsPerSecondChange(int index);
-  void EditRandomSeedChange(const QString& text);
-  /// Leaving the seed field: a field without an odd number gets the configuration's seed back.
-  void EditRandomSeedExit();
-  void ComboBoxDetectorChange();
-  void EditStopAtChange(const QString& text);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Changed(const std::string& undoLabel);
   void Beep();
+  void Status(const std::string& text);
+  /// A field without an odd seed gets the configuration's seed back, with the message.
+  void SeedRefused();
+  std::string CommitSeed(int seed);
+  std::string CommitDetectorTimes(int first, int repeat);
+  std::string CommitStopTime(int seconds);
+  void ShowDetectorStartOff();
 
   KDConfig* config_ = nullptr;
   bool calibrationAccepted_ = false;
@@ -64,4 +75,5 @@ class TPageSettings : public QWidget {
   std::function<bool()> askCalibration_;
   std::function<void()> changed_;
   std::function<void()> beep_;
+  std::function<void(const std::string&)> status_;
 };

@@ -463,5 +463,21 @@ void RoadEditing::ItemPasteClick() {
   if (!WholeCrossSection(host_.config(), selection_)) return;
   PasteRoadPiece(PasteKind::Replace);
 }
+bool RoadEditing::PasteKeyPressed() {
+  if (host_.currentPage() != kPhysicalRoadLayoutPage) return false;
+  ItemEditClick();  // the clipboard may have changed since the Edit menu was last set
+  if (itemPaste_ && itemPaste_->isEnabled()) {
+    ItemPasteClick();
+    return true;
+  }
+  if (KDConfig::CheckAreaText(ReadClipboardText()) <= 0)
+    host_.status("Paste: the clipboard holds no road piece; copy sections of a road first");
+  else
+    host_.status(
+        "Paste: select whole sections (all lanes) to replace them, or use Paste Before or "
+        "Paste After");
+  return true;
+}
+
 void RoadEditing::ItemPasteBeforeClick() { PasteRoadPiece(PasteKind::Before); }
 void RoadEditing::ItemPasteAfterClick() { PasteRoadPiece(PasteKind::After); }

@@ -90,6 +90,10 @@ class RoadEditing : public QObject {
   void ItemPasteClick();
   void ItemPasteBeforeClick();
   void ItemPasteAfterClick();
+  /// Ctrl+V that reached the window while Paste was disabled: pastes when the clipboard now
+  /// holds a road piece that fits, otherwise says in the status bar why nothing is pasted.
+  /// False off the road layout page.
+  bool PasteKeyPressed();
 
  private:
   void CreatePopupMenus();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/KDConfig.h"
+#include "kernel/FurnitureStates.h"
 #include "roadview/RoadColors.h"
 #include "roadview/RoadDrawFlags.h"
 #include "roadview/ui/RenderingTestSupport.h"
@@ -27,10 +28,11 @@ constexpr int kTaper = LANE_TAPERON | LANE_TAPEROFF;
 // One drawn picture with what the checks need to know about it.
 class RoadCheck {
  public:
-  RoadCheck(const KDConfig& config, Setting setting, bool tapers, std::uint32_t flags = 0)
+  RoadCheck(const KDConfig& config, Setting setting, bool tapers, std::uint32_t flags = 0,
+            const FurnitureStates* furniture = nullptr)
       : config_(config), setting_(setting), tapers_(tapers) {
     DrawRoadLayout(config, image_, &header_, flags | (tapers ? RDF_DRAW_TAPERS : 0u), setting.zoom,
-                   setting.scroll, &areas_);
+                   setting.scroll, &areas_, nullptr, furniture);
     x0_ = Col(0);
     CollectBusyBoxes();
   }
@@ -429,13 +431,14 @@ TEST(ExampleRoadRendering, TrafficLightOfTheRampMeterShowsItsState) {
     // The capsule's straight sides, 2 hw apart.
     EXPECT_EQ(Name(At(numbers.Image(), x - hw, t + 12)), Name(RoadColor::White));
     EXPECT_EQ(Name(At(numbers.Image(), x + hw - 1, t + 12)), Name(RoadColor::White));
-    config->SetTrafficLightState(0, 201);
-    RoadCheck red(*config, setting, false, RDF_LIGHT_STATES);
+    FurnitureStates states;
+    states.TrafficLightState(0, 201);
+    RoadCheck red(*config, setting, false, RDF_LIGHT_STATES, &states);
     EXPECT_EQ(Name(At(red.Image(), x, t + 1 + hw)), Name(RoadColor::Red));
     EXPECT_EQ(Name(At(red.Image(), x, t + 12 + 1)), Name(RoadColor::Black));
     EXPECT_EQ(Name(At(red.Image(), x, t + 23 - hw)), Name(RoadColor::Black));
-    config->SetTrafficLightState(0, 202);
-    RoadCheck green(*config, setting, false, RDF_LIGHT_STATES);
+    states.TrafficLightState(0, 202);
+    RoadCheck green(*config, setting, false, RDF_LIGHT_STATES, &states);
     EXPECT_EQ(Name(At(green.Image(), x, t + 23 - hw)), Name(RoadColor::Lime));
     EXPECT_EQ(Name(At(green.Image(), x, t + 1 + hw)), Name(RoadColor::Black));
   }

@@ -23,7 +23,6 @@
 #include "roadview/ui/RenderingTestSupport.h"
 #include "roadview/ui/RoadPainter.h"
 #include "roadview/ui/TrafficPainter.h"
-#include "support/ProgramModeGuard.h"
 #include "support/ReportCapture.h"
 
 // The traffic of real kernel runs of the examples drawn over their road pictures. The
@@ -348,8 +347,7 @@ class FakeModel : public ModelVehicleSource {
 }  // namespace
 
 TEST(ModelTrafficRendering, ModelVehiclesOnTheirLinksAndLanes) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   config.SetLength(4000);
   config.InsertBoundary(2000);  // link 1: 0 .. 2000 m (section 1), link 2: 2000 .. 4000 m
   QImage road(kWidth, 200, QImage::Format_RGB32);

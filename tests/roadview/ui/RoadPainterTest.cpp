@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "config/KDConfig.h"
+#include "kernel/FurnitureStates.h"
 #include "roadview/RoadColors.h"
 #include "roadview/RoadDrawFlags.h"
 #include "roadview/RoadGeometry.h"
 #include "roadview/RoadViewTestSupport.h"
 #include "roadview/ui/RoadPainter.h"
-#include "support/ProgramModeGuard.h"
 #include "support/ReportCapture.h"
 
 namespace {
@@ -24,9 +24,10 @@ struct Picture {
   QImage image{kWidth, kHeight, QImage::Format_RGB32};
   std::vector<HeaderItem> header;
   RoadDisplayAreas areas;
+  FurnitureStates furniture;
 
   void Draw(const KDConfig& config, std::uint32_t flags = 0, int zoom = 0, int scroll = 0) {
-    DrawRoadLayout(config, image, &header, flags, zoom, scroll, &areas);
+    DrawRoadLayout(config, image, &header, flags, zoom, scroll, &areas, nullptr, &furniture);
   }
   RgbColor At(int x, int y) const {
     const QColor c = image.pixelColor(x, y);
@@ -285,14 +286,14 @@ TEST(DrawRoadLayoutGlyphs, TrafficLightsShowNumbersOrStates) {
   Picture picture;
   picture.Draw(config, MakeRoadDrawFlags(RoadDrawKind::TrafficLight, 1));
   EXPECT_PIXEL(picture, x, t + 1, RoadColor::White);  // capsule outline at its top
-  config.SetTrafficLightState(0, 201);
+  picture.furniture.TrafficLightState(0, 201);
   picture.Draw(config, RDF_LIGHT_STATES);
   // Red lamp in the top half, nothing lit in the bottom half.
   bool redAtTop = false;
   for (int y = t + 2; y < t + 12; ++y) redAtTop |= picture.At(x, y) == RoadColor::Red;
   EXPECT_TRUE(redAtTop);
   EXPECT_PIXEL(picture, x, t + 18, RoadColor::Black);
-  config.SetTrafficLightState(0, 202);
+  picture.furniture.TrafficLightState(0, 202);
   picture.Draw(config, RDF_LIGHT_STATES);
   EXPECT_PIXEL(picture, x, t + 18, RoadColor::Lime);
 }
@@ -306,7 +307,7 @@ TEST(DrawRoadLayoutGlyphs, LaneDetectorOutlinesByState) {
   picture.Draw(config);
   EXPECT_PIXEL(picture, x1, LaneTop(0) + 12, RoadColor::Gray);
   EXPECT_PIXEL(picture, x1 + 1, LaneTop(0) + 12, RoadColor::Gray);  // 2 pixels wide
-  config.SetLaneDetectorState(0, 301);
+  picture.furniture.LaneDetectorState(0, 301);
   picture.Draw(config);
   EXPECT_PIXEL(picture, x1, LaneTop(0) + 12, RoadColor::Yellow);
 }
@@ -379,8 +380,7 @@ TEST(DrawRoadLayoutPicture, RampRoadSavedForInspection) {
 }
 
 TEST(DrawRoadLayoutLabels, ExternalModelSurfaceDetailPerLaneOrPerSection) {
-  ScopedProgramMode mode(DOVEL);
-  KDConfig config;
+  KDConfig config(DOVEL);
   const int lane = config.FirstLaneUsed();
   config.SetPhysicalSectionProperty(0, 0, 3, 7.5f);     // detail 3 of the section, at lane 0
   config.SetPhysicalSectionProperty(0, lane, 0, 3.5f);  // lane width of one lane

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -31,6 +33,7 @@
 #include "roadview/ui/PageFlowPerOrigin.h"
 #include "roadview/ui/PageODNames.h"
 #include "roadview/ui/PageParameters.h"
+#include "roadview/ui/ShareTable.h"
 #include "shell/GoldenFile.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/MainPages.h"
@@ -218,9 +221,10 @@ TEST_F(TrafficPagesTest, TypedFlowIsStoredAndTheTimeEditorRefusesADuplicate) {
   TypeIntoCell(grid, 2, 2, "3900");
   EXPECT_EQ(Config().OFlowValue(1, 1), 3900);
   EXPECT_EQ(UndoLabel(), "flow change");
-  // Letters never reach the cell.
+  // Letters never reach the cell: the editor stays open with them until Escape.
   TypeIntoCell(grid, 2, 3, "x");
   EXPECT_EQ(Config().OFlowValue(1, 2), 3200);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
   // A click on the header of the 900 column opens the time editor.
   const QRect header = grid->visualRect(grid->model()->index(0, 2));
@@ -388,4 +392,98 @@ TEST_F(TrafficPagesTest, GeneralParametersHaveThreeRows) {
   QTest::keyClick(page->TrackBar(0), Qt::Key_Right);
   EXPECT_FLOAT_EQ(Config().GetKavroGeneralParam(0), 3.5f);
   EXPECT_EQ(UndoLabel(), "change vehicle driver parameter");
+}
+
+TEST_F(TrafficPagesTest, FlowCellsAreReadWholeOrRefusedWithTheReason) {
+  Choose("ItemFlowPerOrigin");
+  TPageFlowPerOrigin* page = form->Pages().FlowPerOriginPage();
+  QTableWidget* grid = page->StringGridOF;
+  const std::string before = KavroConfigText(Config(), "x\n");
+  const int points = form->Undo().Top();
+  for (const char* text : {"-100", "1.5", "1,5", "99999999", "100000", "12a", "abc"}) {
+    SCOPED_TRACE(text);
+    TypeIntoCell(grid, 2, 2, text);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);  // Enter kept the editor open: nothing was cut
+    EXPECT_EQ(editor->text(), text);
+    EXPECT_TRUE(editor->property("refused").toBool());
+    EXPECT_NE(form->statusBar()->currentMessage().indexOf("allowed is a whole number from 0 to "
+                                                          "99999 veh/h"),
+              -1);
+    QTest::keyClick(editor, Qt::Key_Escape);
+  }
+  EXPECT_EQ(KavroConfigText(Config(), "x\n"), before);
+  EXPECT_EQ(form->Undo().Top(), points);
+  TypeIntoCell(grid, 2, 2, "99999");
+  EXPECT_EQ(Config().OFlowValue(1, 1), 99999);
+  EXPECT_EQ(form->Undo().Top(), points + 1);
+}
+
+TEST_F(TrafficPagesTest, CompositionDragStoresExactlyThePreviewedShare) {
+  Choose("ItemComposition");
+  TPageComposition* page = form->Pages().CompositionPage();
+  TBarEditor* bars = page->DragPanelComposition;
+  const int width = bars->Scale()->PanelWidth;
+  TDragSegment* cars = bars->SegmentAt(1, 0);
+  ASSERT_NE(cars, nullptr);
+  std::string preview;
+  bars->Status = [&preview](const std::string& text) { preview = text; };
+  const int x = cars->width() - 1;
+  const int y = cars->height() / 2;
+  QTest::mousePress(cars, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QTest::mouseMove(cars, QPoint(x - width * 23 / 100, y));
+  const size_t arrow = preview.find(" -> ");
+  ASSERT_NE(arrow, std::string::npos) << preview;
+  const int shown = std::stoi(preview.substr(arrow + 4));
+  QTest::mouseRelease(cars, Qt::LeftButton, Qt::NoModifier, QPoint(x - width * 23 / 100, y));
+  EXPECT_NEAR(ClassShare(Config(), 1, 0) * 100, shown, 1e-3);
+  EXPECT_NEAR(ClassShare(Config(), 1, 1) * 100, 100 - shown, 1e-3);
+  // The widths follow the stored shares at once: the next press finds the new border.
+  EXPECT_NEAR(bars->SegmentAt(1, 0)->width(), bars->Scale()->PanelWidth * shown / 100, 2);
+  EXPECT_EQ(form->Undo().Top(), 0);
+}
+
+TEST_F(TrafficPagesTest, TypedShareTablesStoreExactlyWhatWasTyped) {
+  Choose("ItemComposition");
+  TPageComposition* page = form->Pages().CompositionPage();
+  TShareTable* table = page->StringGridComposition;
+  ASSERT_EQ(table->columnCount(), 2);  // passenger cars, trucks
+  TypeIntoCell(table, 1, 1, "10");
+  EXPECT_NEAR(ClassShare(Config(), 1, 1), 0.10f, 1e-6);
+  EXPECT_NEAR(ClassShare(Config(), 1, 0), 0.90f, 1e-6);
+  EXPECT_EQ(table->item(1, 0)->text(), "90");
+  EXPECT_EQ(form->Undo().Top(), 0);
+  EXPECT_EQ(UndoLabel(), "change probability");
+  for (const char* bad : {"101", "-1", "10.5", "x"}) {
+    SCOPED_TRACE(bad);
+    TypeIntoCell(table, 1, 1, bad);
+    EXPECT_NEAR(ClassShare(Config(), 1, 1), 0.10f, 1e-6);
+    EXPECT_EQ(table->item(1, 1)->text(), bad);  // kept, marked, with the reason
+    EXPECT_NE(form->statusBar()->currentMessage().indexOf("Share"), -1);
+  }
+  EXPECT_EQ(form->Undo().Top(), 0);
+
+  Choose("ItemOriginDestinationMatrix");
+  TPageODMatrix* od = form->Pages().ODMatrixPage();
+  TShareTable* shares = od->StringGridODShares;
+  ASSERT_EQ(shares->columnCount(), 2);
+  TypeIntoCell(shares, 0, 0, "25");  // "All" without "apply to all": refused
+  EXPECT_NE(form->statusBar()->currentMessage().indexOf("apply to all vehicle types"), -1);
+  EXPECT_EQ(form->Undo().Top(), 0);
+  QTest::mouseClick(od->CheckBoxApplyAllTypes, Qt::LeftButton);
+  // Two lines pasted from a spreadsheet: one row per origin.
+  shares->setFocus();
+  shares->setCurrentCell(0, 0);
+  QApplication::clipboard()->setText("25\t75\r\n40\t60\r\n");
+  QTest::keyClick(shares, Qt::Key_V, Qt::ControlModifier);
+  for (int t = 0; t < Config().VDCTypeCount(VDC_KAVRO); ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_FLOAT_EQ(Config().ODProbability(0, 0, t, true), 0.25f);
+    EXPECT_FLOAT_EQ(Config().ODProbability(1, 1, t, true), 0.60f);
+  }
+  EXPECT_EQ(form->Undo().Top(), 1);
+  QApplication::clipboard()->setText("25\t70");  // a whole row must add up to 100 %
+  QTest::keyClick(shares, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_NE(form->statusBar()->currentMessage().indexOf("not 100 %"), -1);
+  EXPECT_EQ(form->Undo().Top(), 1);
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -178,6 +179,8 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
   field->setSelection(1, 1);  // "120": the 2 becomes a 0
   QTest::keyClick(field, Qt::Key_0);
   ASSERT_EQ(field->text(), "100");
+  EXPECT_EQ(Cell(0, 0, PP_SPEEDLIMIT), 120.0f);  // nothing while typing
+  QTest::keyClick(field, Qt::Key_Tab);           // the limit takes effect when editing ends
   for (int section : {0, 1}) {
     EXPECT_EQ(Cell(section, 0, PP_SPEEDLIMIT), 100.0f) << section;
     EXPECT_EQ(ModelValue(2, section), 100.0f) << section;
@@ -194,11 +197,13 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
 
 TEST_F(FormMainDovelSpeedLimitTest, TypedLimitOutsideTheModelsRangeStoresNothing) {
   const int stamp = Config().ChangeStamp();
-  // The model takes 1 .. 200 km/h; none of these texts (nor their prefixes) is one of them.
-  Type(page->EditSpeedLimit, "0");
-  Type(page->EditSpeedLimit, "-5");
-  Type(page->EditSpeedLimit, "x");
-  page->EditSpeedLimit->setText("250");
+  // The model takes 1 .. 200 km/h; none of these texts is one of them: each is refused whole.
+  for (const char* text : {"0", "-5", "x", "250", "1000", "12,5"}) {
+    SCOPED_TRACE(text);
+    Type(page->EditSpeedLimit, text);
+    QTest::keyClick(page->EditSpeedLimit, Qt::Key_Return);
+    EXPECT_EQ(page->EditSpeedLimit->text(), text);
+  }
   EXPECT_EQ(Config().ChangeStamp(), stamp);
   EXPECT_EQ(Cell(1, 0, PP_SPEEDLIMIT), 120.0f);
   EXPECT_EQ(ModelValue(2, 1), 120.0f);
@@ -293,6 +298,28 @@ TEST_F(FormMainDovelSurfaceTest, CompositionEditsTheDriverTypesOfEachVehicleType
   EXPECT_NEAR(share + Config().VDProbability(0, 1, false), 1.0f, 1e-5);
   EXPECT_NEAR(Dovel::Get_param_realvalue(5, 4, 1, 1, -1), share * 0.85f, 0.01f);
   EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
+}
+
+}  // namespace
+
+namespace {
+
+// The generation page records an undo point per change; Undo gives the window and the model
+// the flow from before.
+TEST_F(FormMainDovelSurfaceTest, GenerationFlowChangeIsUndoneInWindowAndModel) {
+  ShowPage("ItemGeneration");
+  auto* flow = form->findChild<QScrollBar*>("ScrollBarCurrentFlow");
+  ASSERT_TRUE(flow && flow->isVisible());
+  const float before = Config().DovelFlow();
+  flow->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  ASSERT_NE(Config().DovelFlow(), before);
+  EXPECT_EQ(UndoCaption(), "&Undo change flow");
+  EXPECT_EQ(Dovel::Get_param_realvalue(5, 3, -1, -1, -1), Config().DovelFlow());
+  form->ItemUndoClick();
+  EXPECT_EQ(Config().DovelFlow(), before);
+  EXPECT_EQ(Dovel::Get_param_realvalue(5, 3, -1, -1, -1), before);
+  EXPECT_EQ(flow->value(), static_cast<int>(before * 0.1f));
+  EXPECT_TRUE(capture.Empty());
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(FormMainEditTest, ShortcutsWorkAndTheSettingsPageRecordsItsEdits) {
   QLineEdit* field = form->Runs().SettingsPage()->EditRandomSeed;
   field->selectAll();
   QTest::keyClicks(field, "13");
+  QTest::keyClick(field, Qt::Key_Return);  // the seed takes effect when editing ends
   EXPECT_EQ(form->Config().Seed(), 13);
   EXPECT_EQ(Entry("ItemUndo")->text(), "&Undo random seed");
   // In a text field Ctrl+Z takes back typing; on the road page it is Edit > Undo.

@@ -229,7 +229,7 @@ TEST_F(FormMainFileTest, NextAndPreviousWalkTheVisibleEntriesOfBothModes) {
       back.push_back(form->CurrentPageItem()->objectName().toStdString());
     }
     EXPECT_EQ(std::vector<std::string>(back.rbegin(), back.rend()), c.entries);
-    EXPECT_TRUE(capture.Empty());
+    EXPECT_TRUE(capture.Empty()) << capture.Reports().front().text;
   }
 }
 

@@ -10,14 +10,18 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
+#include "roadview/FurnitureEditing.h"
 #include "roadview/RoadDrawFlags.h"
 #include "roadview/ui/PageFurniture.h"
+#include "roadview/ui/PageLaneDetectors.h"
 #include "roadview/ui/RoadView.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/MainPages.h"
 #include "support/ReportCapture.h"
@@ -127,6 +131,119 @@ TEST_F(FormMainFurnitureTest, NewLightThenApplyChecksTheTimes) {
   EXPECT_EQ(UndoCaption(), "&Undo delete traffic light");
   form->ItemUndoClick();
   EXPECT_EQ(form->Config().TrafficLightCount(), 1);
+  EXPECT_TRUE(capture.Empty());
+}
+
+TEST_F(FormMainFurnitureTest, TypedDetectorPositionIsTakenOnTabOrRefusedWhole) {
+  ShowPage("ItemDetectors");
+  Click(detectors->BitBtnNewDetector);  // at 1, chosen
+  Config().AddDetector(1000);           // detector 1, the downstream one
+  detectors->ChooseDetector(DetectorAt(Config(), 1));
+  struct Case {
+    const char* typed;
+    const char* reason;  // in the status bar; empty when the detector moves there
+  } cases[] = {
+      {"abc", "is not a number"},
+      {"12a", "is not a number"},
+      {"1,5", "decimal comma"},
+      {"-5", "is below the minimum"},
+      {"0", "is below the minimum"},
+      {"99999", "is above the maximum"},
+      {"", "the field is empty"},
+      {"1000", "detector 1 stands there"},
+      {"700", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int points = form->Undo().Top();
+    QLineEdit* field = detectors->EditDetectorPosition;
+    field->setFocus();
+    Type(field, c.typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    const bool moved = *c.reason == 0;
+    EXPECT_EQ(form->Undo().Top(), points + (moved ? 1 : 0));
+    EXPECT_EQ(DetectorAt(Config(), 700) >= 0, moved);
+    if (!moved) {
+      EXPECT_EQ(field->text(), c.typed);
+      EXPECT_TRUE(detectors->PositionField->Refused());
+      EXPECT_NE(form->statusBar()->currentMessage().toStdString().find(c.reason),
+                std::string::npos);
+    }
+  }
+  EXPECT_EQ(UndoCaption(), "&Undo move detector");
+  EXPECT_TRUE(capture.Empty());
+}
+
+TEST_F(FormMainFurnitureTest, LightsStandOnPavedLanesAndDisabledButtonsSayWhy) {
+  ShowPage("ItemTrafficControl");
+  EXPECT_EQ(lights->BitBtnTrafficLightApply->toolTip(), "No traffic light is chosen");
+  EXPECT_EQ(lights->BitBtnTrafficLightDeleteAll->toolTip(), "There are no traffic lights");
+  // The default road has three lanes: lane 5 is paved nowhere.
+  lights->ComboBoxTrafficLightLane->setCurrentIndex(4);
+  Click(lights->BitBtnTrafficLightNew);
+  EXPECT_EQ(Config().TrafficLightCount(), 0);
+  EXPECT_NE(form->statusBar()->currentMessage().indexOf("lane 5 has no paved position"), -1);
+
+  lights->ComboBoxTrafficLightLane->setCurrentIndex(0);
+  Click(lights->BitBtnTrafficLightNew);
+  ASSERT_EQ(Config().TrafficLightCount(), 1);
+  EXPECT_EQ(Config().TrafficLightPosition(0), 1);
+  lights->ComboBoxTrafficLightLane->setCurrentIndex(4);
+  lights->TrafficLightChange();
+  EXPECT_FALSE(lights->BitBtnTrafficLightApply->isEnabled());
+  EXPECT_EQ(lights->BitBtnTrafficLightApply->toolTip(), "Lane 5 is not paved at 1 m");
+  lights->ComboBoxTrafficLightLane->setCurrentIndex(0);
+  QLineEdit* cycle = lights->EditTrafficLightCycleTime;
+  cycle->setFocus();
+  Type(cycle, "1,5");
+  EXPECT_TRUE(lights->TypedLightFields[1]->Refused());
+  EXPECT_NE(lights->BitBtnTrafficLightApply->toolTip().indexOf("decimal comma"), -1);
+  Type(cycle, "60");
+  QTest::keyClick(cycle, Qt::Key_Return);  // Enter applies
+  EXPECT_EQ(Config().TrafficLightCycleTime(0), 60);
+  EXPECT_EQ(UndoCaption(), "&Undo change traffic light");
+  EXPECT_TRUE(capture.Empty());
+}
+
+TEST_F(FormMainFurnitureTest, LaneDetectorsOfALightAreAddedMovedAndRemoved) {
+  ShowPage("ItemTrafficControl");
+  TLaneDetectorSection* section = lights->LaneDetectors;
+  EXPECT_FALSE(section->BitBtnLaneDetectorNew->isEnabled());
+  EXPECT_EQ(section->BitBtnLaneDetectorNew->toolTip(), "Choose a traffic light first");
+  lights->ComboBoxTrafficLightLane->setCurrentIndex(1);
+  Click(lights->BitBtnTrafficLightNew);
+  Type(lights->EditTrafficLightPosition, "2000");
+  Click(lights->BitBtnTrafficLightApply);
+  Click(section->BitBtnLaneDetectorNew);
+  ASSERT_EQ(Config().LaneDetectorCount(), 1);
+  EXPECT_EQ(UndoCaption(), "&Undo new lane detector");
+  EXPECT_EQ(Config().LaneDetectorController(0), "light1");
+  EXPECT_EQ(Config().LaneDetectorPosition(0), 2000);
+  EXPECT_EQ(Config().LaneDetectorLane(0), 1);
+
+  const int points = form->Undo().Top();
+  QLineEdit* position = section->EditLaneDetectorPosition;
+  for (const char* bad : {"abc", "3", "-1", "99999999"}) {  // 3 m: it would start before 0
+    SCOPED_TRACE(bad);
+    Type(position, bad);
+    QTest::keyClick(position, Qt::Key_Return);
+    EXPECT_EQ(Config().LaneDetectorPosition(0), 2000);
+    EXPECT_FALSE(section->BitBtnLaneDetectorApply->isEnabled());
+    EXPECT_FALSE(section->BitBtnLaneDetectorApply->toolTip().isEmpty());
+  }
+  EXPECT_EQ(form->Undo().Top(), points);
+  section->ComboBoxLaneDetectorLane->setCurrentIndex(6);  // lane 7 is not paved
+  Type(position, "1950");
+  EXPECT_NE(section->BitBtnLaneDetectorApply->toolTip().indexOf("lane 7 is not paved"), -1);
+  section->ComboBoxLaneDetectorLane->setCurrentIndex(1);
+  Type(position, "1950");
+  QTest::keyClick(position, Qt::Key_Return);
+  EXPECT_EQ(Config().LaneDetectorPosition(0), 1950);
+  EXPECT_EQ(UndoCaption(), "&Undo change lane detector");
+  Click(section->BitBtnLaneDetectorRemove);
+  EXPECT_EQ(Config().LaneDetectorCount(), 0);
+  form->ItemUndoClick();
+  EXPECT_EQ(form->Config().LaneDetectorCount(), 1);
   EXPECT_TRUE(capture.Empty());
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -69,7 +70,7 @@ class FormMainRun : public ::testing::Test {
   void SetStopTime(int seconds) {
     ShowPage("ItemSettings");
     settings->EditStopAt->setText(QString::number(seconds));
-    settings->EditStopAtChange(settings->EditStopAt->text());
+    QTest::keyClick(settings->EditStopAt, Qt::Key_Return);
     ShowPage("ItemRun");
   }
   void SetRedraw(int entry) {
@@ -302,7 +303,7 @@ TEST_F(FormMainRun, SeedAndStopTimeFromTheSettingsPageReachTheRun) {
   auto setSeed = [this](const char* seed) {
     ShowPage("ItemSettings");
     settings->EditRandomSeed->setText(seed);
-    settings->EditRandomSeedChange(seed);
+    QTest::keyClick(settings->EditRandomSeed, Qt::Key_Return);
     ShowPage("ItemRun");
   };
   SetStopTime(100);
@@ -333,7 +334,7 @@ TEST_F(FormMainRun, SeedChangedWhilePausedRestartsTheRun) {
   ShowPage("ItemSettings");
   EXPECT_TRUE(form.RoadView()->ImageRoad()->TrafficVisible());  // the settings page shows it
   settings->EditRandomSeed->setText("77");
-  settings->EditRandomSeedChange("77");
+  QTest::keyClick(settings->EditRandomSeed, Qt::Key_Return);
   ShowPage("ItemRun");
   page->BitBtnStep->click();
   EXPECT_EQ(StepCount(), 1);
@@ -582,17 +583,17 @@ TEST(FormMainRunLights, LampChangesColourOverOneCycle) {
   for (int step = 0; step < 20; ++step) {
     page->BitBtnStep->click();
     lamps += lampShown();
-    const int state = config.TrafficLightState(0);
-    states += state == KDConfig::TRAFFICLIGHT_RED      ? 'R'
-              : state == KDConfig::TRAFFICLIGHT_YELLOW ? 'Y'
-              : state == KDConfig::TRAFFICLIGHT_GREEN  ? 'G'
-                                                       : '-';
+    const int state = form.Run().Furniture().Light(0);
+    states += state == FurnitureStates::TRAFFICLIGHT_RED      ? 'R'
+              : state == FurnitureStates::TRAFFICLIGHT_YELLOW ? 'Y'
+              : state == FurnitureStates::TRAFFICLIGHT_GREEN  ? 'G'
+                                                              : '-';
   }
   // Two steps per second; the first second is green.
   EXPECT_EQ(states, "GGGGYYRRRRRRRRRRRRRR");
   EXPECT_EQ(lamps, states);
   // Reset returns the light to idle: the lamp goes out.
   page->BitBtnReset->click();
-  EXPECT_EQ(config.TrafficLightState(0), KDConfig::TRAFFICLIGHT_IDLE);
+  EXPECT_EQ(form.Run().Furniture().Light(0), FurnitureStates::TRAFFICLIGHT_IDLE);
   EXPECT_TRUE(capture.Empty());
 }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -22,6 +23,7 @@
 #include "config/ProgramMode.h"
 #include "roadview/ui/PageSurfaceDetails.h"
 #include "roadview/ui/RoadView.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormValue.h"
 #include "shell/ui/MainPages.h"
@@ -44,11 +46,13 @@ class FormMainSurfaceTest : public FormMainWindowTest {
     page->ComboBoxSurfaceDetails->setCurrentIndex(row);
     emit page->ComboBoxSurfaceDetails->activated(row);
   }
+  // Types a value and presses Enter: the field takes effect only then.
   void Type(const QString& text) {
     QLineEdit* field = page->EditKAVROSurfaceDetailsValue;
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
   }
   // Opens the pop-up menu over road position `position` in lane `lane`.
   QMenu* OpenMenu(int position, int lane) {
@@ -114,12 +118,25 @@ TEST_F(FormMainSurfaceTest, BadTextStoresNothing) {
   Drag(1000, 1, 1000, 1);
   ChooseDetail(0);
   const int stamp = Config().ChangeStamp();
-  // Every prefix of a typed text counts: none of these is a whole number within 10 .. 100.
-  for (const char* text : {"abc", "5", "-", "0", "1x"}) Type(text);
+  // None of these is a whole number within 10 .. 100: each is refused whole, kept in the field
+  // with a red frame, and the status bar says why.
+  for (const char* text : {"abc", "5", "-", "0", "1x", "500", "8,5", "-50", "101", ""}) {
+    SCOPED_TRACE(text);
+    Type(text);
+    EXPECT_EQ(page->EditKAVROSurfaceDetailsValue->text(), text);
+    EXPECT_TRUE(page->ValueField->Refused());
+    EXPECT_NE(form->statusBar()->currentMessage().indexOf("a whole number from 10 to 100"), -1);
+  }
   EXPECT_EQ(Config().ChangeStamp(), stamp);
   EXPECT_EQ(UndoCaption(), "&Undo");
-  Type("80");                                              // 8 is below 10, then 80 stores 0.8
+  QTest::keyClick(page->EditKAVROSurfaceDetailsValue, Qt::Key_Escape);  // the shown value back
+  EXPECT_EQ(page->EditKAVROSurfaceDetailsValue->text(), "100");
+  Type("100");  // the value shown: no change, no undo point
+  EXPECT_EQ(UndoCaption(), "&Undo");
+  Type("80");
   EXPECT_FLOAT_EQ(Cell(1, 1, PP_SPEEDSUPPRESSION), 0.8f);  // 1000 m lies in section 1
+  EXPECT_EQ(form->Undo().Top(), 0);                        // one undo point
+  EXPECT_EQ(page->ComboBoxSurfaceDetails->currentIndex(), 0);
   EXPECT_TRUE(capture.Empty());
 }
 

@@ -20,6 +20,7 @@
 
 #include "config/KDConfig.h"
 #include "config/ProgramMode.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/DetectorValues.h"
 #include "shell/RunController.h"
 #include "shell/RunObserverFanOut.h"
@@ -68,7 +69,7 @@ class PageBatchInForm : public ::testing::Test {
     // Short runs: 240 s, detector outputs every 60 s.
     form.ItemSetModeClick(form.PageItem("ItemSettings"));
     form.Runs().SettingsPage()->EditStopAt->setText("240");
-    form.Runs().SettingsPage()->EditStopAtChange("240");
+    QTest::keyClick(form.Runs().SettingsPage()->EditStopAt, Qt::Key_Return);
     form.ItemSetModeClick(form.PageItem("ItemBatch"));
     page = form.Runs().BatchPage();
     page->Runner().SetClock([] { return std::string("12:00:00"); });
@@ -116,6 +117,40 @@ TEST_F(PageBatchInForm, NumberOfRunsKeepsDigitsAndItsRange) {
   EXPECT_EQ(capture.OnlyText(), "The valid range is 1..10000");
   EXPECT_EQ(page->EditNumberOfRuns->text(), "10000");
   EXPECT_EQ(page->StringGridBatch->rowCount(), 10000);
+}
+
+TEST_F(PageBatchInForm, DropSpeedIsReadWholeAndDetectorsOffAskBeforeStarting) {
+  ReportCapture capture;
+  QLineEdit* drop = page->EditDropSpeedLimit;
+  drop->setFocus();
+  QTest::keyClick(drop, Qt::Key_A, Qt::ControlModifier);  // Ctrl+A selects the whole text
+  QTest::keyClicks(drop, "60x");
+  EXPECT_EQ(drop->text(), "60x");
+  EXPECT_TRUE(page->DropSpeedField->Refused());
+  QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
+  EXPECT_EQ(capture.OnlyText(),
+            "drops below: \"60x\" is not a number; allowed is a whole number from 1 to 300 km/h");
+  EXPECT_TRUE(Cell(0, 2).trimmed().isEmpty());  // not started
+  capture.Clear();
+
+  QTest::keyClick(drop, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(drop, "60");
+  form.Config().SetDetectorTimes(0, 60);
+  page->ShowValues();
+  EXPECT_TRUE(page->LabelDetectorsOff->isVisible());
+  std::vector<std::string> questions;
+  form.SetQuestionAsker([&questions](const Question& question) {
+    questions.push_back(question.Text);
+    return Answer::Cancel;
+  });
+  TypeRuns("1");
+  QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0],
+            "First detector output at 0: the detectors are off, so a batch cannot detect a "
+            "breakdown.\r\nStart the batch anyway?");
+  EXPECT_TRUE(Cell(0, 2).trimmed().isEmpty());  // Cancel: nothing ran
+  EXPECT_TRUE(capture.Empty());
 }
 
 TEST_F(PageBatchInForm, SettingsAreKeptPerConfigurationFileAcrossARestart) {

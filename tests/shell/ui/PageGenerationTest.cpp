@@ -14,7 +14,7 @@ namespace {
 
 // The generation page over a DOVEL configuration, recording undo points and dialog requests.
 struct GenerationPage {
-  KDConfig config;
+  KDConfig config{DOVEL};
   TPageGeneration page;
   std::vector<std::string> undo;
   std::string chosen;  // what the open dialog returns; empty = cancelled
@@ -36,11 +36,7 @@ struct GenerationPage {
   }
 };
 
-class PageGenerationTest : public ::testing::Test {
- protected:
-  void SetUp() override { SetProgramMode(DOVEL); }
-  void TearDown() override { SetProgramMode(KAVRO); }
-};
+class PageGenerationTest : public ::testing::Test {};
 
 TEST_F(PageGenerationTest, ShowsTheFixedFlowWithItsScrollBar) {
   GenerationPage g;

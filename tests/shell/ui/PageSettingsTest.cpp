@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QtTest/QTest>
 
 #include "config/KDConfig.h"
+#include "roadview/ui/TypedField.h"
 #include "shell/ui/PageSettings.h"
 #include "support/ReportCapture.h"
 
@@ -17,6 +20,7 @@ struct SettingsPage {
   int beeps = 0;
   int questions = 0;
   bool answer = true;
+  std::string status;
 
   SettingsPage() {
     config.SetSeed(11);
@@ -29,12 +33,19 @@ struct SettingsPage {
       ++questions;
       return answer;
     });
+    page.SetStatus([this](const std::string& text) { status = text; });
     page.SetConfig(&config);
+    page.show();
+    page.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
   }
-  // What typing into a field does: the text changes and the page hears of the edit.
-  static void Type(QLineEdit* edit, const QString& text) {
-    edit->setText(text);
-    emit edit->textEdited(text);
+  // Types into a field over its whole text through the keyboard, then presses `end`.
+  static void Type(QLineEdit* edit, const QString& text, Qt::Key end = Qt::Key_Tab) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, end);
   }
 };
 
@@ -49,60 +60,96 @@ TEST(PageSettings, ShowsTheConfigurationsValues) {
   EXPECT_EQ(s.page.ComboBoxStepsPerSecond->currentIndex(), 0);
 }
 
-TEST(PageSettingsStopAt, KeepsDigitsBeepsAndStoresAChangedValue) {
+TEST(PageSettingsFields, StoreATypedNumberOnceOrRefuseItWhole) {
+  enum Field { StopAt, DetectorStart, DetectorRepeat, Seed };
   struct Case {
+    Field field;
     const char* typed;
-    const char* shown;
-    int beeps;
-    int maxTime;
+    bool stored;
+    int value;  // what the configuration holds afterwards
   } cases[] = {
-      {"12a3", "12", 1, 12},     {"123456", "12345", 1, 12345},
-      {"3600", "3600", 0, 3600}, {"0", "0", 0, 3600},
-      {"", "", 0, 3600},
+      {StopAt, "1800", true, 1800},
+      {StopAt, "1", true, 1},
+      {StopAt, "99999", true, 99999},
+      {StopAt, "100000", false, 3600},
+      {StopAt, "0", false, 3600},
+      {StopAt, "abc", false, 3600},
+      {StopAt, "180a", false, 3600},
+      {StopAt, "1,5", false, 3600},
+      {StopAt, "-5", false, 3600},
+      {StopAt, "", false, 3600},
+      {StopAt, "123456789012", false, 3600},
+      {DetectorStart, "12", true, 12},
+      {DetectorStart, "0", true, 0},
+      {DetectorStart, "-1", false, 300},
+      {DetectorStart, "6x0", false, 300},
+      {DetectorRepeat, "90", true, 90},
+      {DetectorRepeat, "30", true, 30},
+      {DetectorRepeat, "1.5", false, 60},
+      {DetectorRepeat, "100000", false, 60},
+      {Seed, "13", true, 13},
+      {Seed, "2147483647", true, 2147483647},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(std::to_string(c.field) + ": " + c.typed);
     SettingsPage s;
+    QLineEdit* edits[] = {s.page.EditStopAt, s.page.ComboBoxDetectorStart->lineEdit(),
+                          s.page.ComboBoxDetectorRepeat->lineEdit(), s.page.EditRandomSeed};
+    QLineEdit* edit = edits[c.field];
     const int stamp = s.config.ChangeStamp();
-    SettingsPage::Type(s.page.EditStopAt, c.typed);
-    EXPECT_EQ(s.page.EditStopAt->text(), c.shown);
-    EXPECT_EQ(s.beeps, c.beeps);
-    EXPECT_EQ(s.config.MaxTime(), c.maxTime);
-    const bool changed = c.maxTime != 3600;
-    EXPECT_EQ(s.config.ChangeStamp() != stamp, changed);
-    EXPECT_EQ(s.undo, changed ? std::vector<std::string>{"stop simulation time"}
-                              : std::vector<std::string>{});
+    SettingsPage::Type(edit, c.typed);
+    const int values[] = {s.config.MaxTime(), s.config.DetectorTime(0),
+                          s.config.DetectorTime(1) - s.config.DetectorTime(0), s.config.Seed()};
+    EXPECT_EQ(values[c.field], c.value);
+    EXPECT_EQ(s.undo.size(), c.stored ? 1u : 0u);
+    EXPECT_EQ(s.config.ChangeStamp() != stamp, c.stored);
+    EXPECT_EQ(edit->text(), c.typed);  // never completed, trimmed or cut
+    EXPECT_EQ(
+        edit->parentWidget()->property("refused").toBool() || edit->property("refused").toBool(),
+        !c.stored);
+    if (!c.stored) {
+      EXPECT_NE(s.status.find("allowed is a whole number from"), std::string::npos);
+    }
   }
 }
 
-TEST(PageSettingsSeed, StoresAnOddSeedWhileTyping) {
+TEST(PageSettingsFields, EscapeMidEditPutsTheShownValueBack) {
   SettingsPage s;
-  SettingsPage::Type(s.page.EditRandomSeed, "1");
-  SettingsPage::Type(s.page.EditRandomSeed, "12");
-  EXPECT_EQ(s.config.Seed(), 1);
-  SettingsPage::Type(s.page.EditRandomSeed, "123x");
-  EXPECT_EQ(s.page.EditRandomSeed->text(), "123");
-  EXPECT_EQ(s.beeps, 1);
-  EXPECT_EQ(s.config.Seed(), 123);
-  EXPECT_EQ(s.undo, (std::vector<std::string>{"random seed", "random seed"}));
+  s.page.EditStopAt->setFocus();
+  s.page.EditStopAt->selectAll();
+  QTest::keyClicks(s.page.EditStopAt, "18x");
+  EXPECT_TRUE(s.page.StopAtField->Refused());  // a red frame while typing
+  QTest::keyClick(s.page.EditStopAt, Qt::Key_Escape);
+  EXPECT_EQ(s.page.EditStopAt->text(), "3600");
+  EXPECT_FALSE(s.page.StopAtField->Refused());
+  QTest::keyClick(s.page.EditStopAt, Qt::Key_Tab);
+  EXPECT_TRUE(s.undo.empty());
+}
+
+TEST(PageSettingsFields, FirstDetectorOutputAtZeroSaysTheDetectorsAreOff) {
+  SettingsPage s;
+  EXPECT_EQ(s.page.LabelDetectorStartOff->text(), "0 = detectors off");
+  SettingsPage::Type(s.page.ComboBoxDetectorStart->lineEdit(), "0", Qt::Key_Return);
+  EXPECT_EQ(s.config.DetectorTime(0), 0);
+  EXPECT_TRUE(s.page.LabelDetectorStartOff->text().startsWith("detectors off"));
 }
 
 TEST(PageSettingsSeed, LeavingAnEvenSeedPutsTheSeedBackWithAMessage) {
-  SettingsPage s;
-  SettingsPage::Type(s.page.EditRandomSeed, "12");
-  const int stamp = s.config.ChangeStamp();
-  ReportCapture capture;
-  s.page.EditRandomSeedExit();
-  ASSERT_EQ(capture.Reports().size(), 1u);
-  EXPECT_EQ(capture.Reports()[0].caption, "Error");
-  EXPECT_EQ(capture.OnlyText(), "Random seed must be an odd number\r\nRandom seed adjusted to 11.");
-  EXPECT_EQ(s.page.EditRandomSeed->text(), "11");
-  EXPECT_EQ(s.config.Seed(), 11);
-  EXPECT_EQ(s.config.ChangeStamp(), stamp);
-  EXPECT_EQ(s.beeps, 1);
-  capture.Clear();
-  s.page.EditRandomSeedExit();  // an odd seed is left quietly
-  EXPECT_TRUE(capture.Empty());
+  for (const char* typed : {"12", "0", "x"}) {
+    SCOPED_TRACE(typed);
+    SettingsPage s;
+    const int stamp = s.config.ChangeStamp();
+    ReportCapture capture;
+    SettingsPage::Type(s.page.EditRandomSeed, typed);
+    ASSERT_EQ(capture.Reports().size(), 1u);
+    EXPECT_EQ(capture.Reports()[0].caption, "Error");
+    EXPECT_EQ(capture.OnlyText(),
+              "Random seed must be an odd number\r\nRandom seed adjusted to 11.");
+    EXPECT_EQ(s.page.EditRandomSeed->text(), "11");
+    EXPECT_EQ(s.config.Seed(), 11);
+    EXPECT_EQ(s.config.ChangeStamp(), stamp);
+    EXPECT_EQ(s.beeps, 1);
+  }
 }
 
 TEST(PageSettingsStepsPerSecond, AsksTheCalibrationQuestionOnce) {
@@ -128,20 +175,4 @@ TEST(PageSettingsStepsPerSecond, AsksTheCalibrationQuestionOnce) {
   s.page.SetConfig(&s.config);  // an opened configuration asks again
   s.page.ComboBoxStepsPerSecondChange(1);
   EXPECT_EQ(s.questions, 3);
-}
-
-TEST(PageSettingsDetectorTimes, StoresBothTimesAndCutsNonDigits) {
-  SettingsPage s;
-  QLineEdit* start = s.page.ComboBoxDetectorStart->lineEdit();
-  SettingsPage::Type(start, "6x0");
-  EXPECT_EQ(start->text(), "6");
-  EXPECT_EQ(s.beeps, 1);
-  EXPECT_EQ(s.config.DetectorTime(0), 6);
-  EXPECT_EQ(s.config.DetectorTime(1), 66);
-  SettingsPage::Type(start, "");  // keeps the configuration's first time
-  EXPECT_EQ(s.config.DetectorTime(0), 6);
-  s.page.ComboBoxDetectorRepeat->setCurrentIndex(11);
-  s.page.ComboBoxDetectorChange();
-  EXPECT_EQ(s.config.DetectorTime(1), 3606);
-  EXPECT_EQ(s.undo, (std::vector<std::string>{"detector time", "detector time"}));
 }

@@ -1,0 +1,217 @@
+#include "roadview/ui/PageLaneDetectors.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "config/ConfigValueRules.h"
+#include "config/KDConfig.h"
+#include "roadview/ui/TypedField.h"
+#include "shell/ui/QtText.h"
+
+namespace {
+
+// A new lane detector's length [m]: about one car.
+constexpr int kNewLaneDetectorLength = 5;
+
+QLineEdit* AddEdit(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setMaximumWidth(90);
+  return edit;
+}
+
+}  // namespace
+
+std::string LaneDetectorListEntry(const KDConfig& config, int n) {
+  return std::to_string(n + 1) + ": " + config.LaneDetectorController(n) + ", " +
+         std::to_string(config.LaneDetectorPosition(n)) + "m, length " +
+         std::to_string(config.LaneDetectorLength(n)) + "m, lane " +
+         std::to_string(config.LaneDetectorLane(n) + 1);
+}
+
+TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<int()> chosenLight,
+                                           QWidget* parent)
+    : QGroupBox("Lane detectors", parent),
+      host_(std::move(host)),
+      chosenLight_(std::move(chosenLight)) {
+  setObjectName("GroupBoxLaneDetectors");
+  auto* layout = new QGridLayout(this);
+  ComboBoxCurrentLaneDetector = new QComboBox(this);
+  ComboBoxCurrentLaneDetector->setObjectName("ComboBoxCurrentLaneDetector");
+  ComboBoxCurrentLaneDetector->setMinimumWidth(260);
+  layout->addWidget(ComboBoxCurrentLaneDetector, 0, 0, 1, 4);
+  EditLaneDetectorController = AddEdit(this, "EditLaneDetectorController");
+  EditLaneDetectorPosition = AddEdit(this, "EditLaneDetectorPosition");
+  EditLaneDetectorLength = AddEdit(this, "EditLaneDetectorLength");
+  EditLaneDetectorNumber = AddEdit(this, "EditLaneDetectorNumber");
+  ComboBoxLaneDetectorLane = new QComboBox(this);
+  ComboBoxLaneDetectorLane->setObjectName("ComboBoxLaneDetectorLane");
+  for (int lane = 1; lane <= 12; ++lane)
+    ComboBoxLaneDetectorLane->addItem(QString("Lane %1").arg(lane));
+  const char* const captions[] = {"Controller:", "Position:", "Length:", "Lane:", "Number:"};
+  QWidget* fields[] = {EditLaneDetectorController, EditLaneDetectorPosition, EditLaneDetectorLength,
+                       ComboBoxLaneDetectorLane, EditLaneDetectorNumber};
+  const char* const units[] = {"", "m", "m", "", ""};
+  for (int i = 0; i < 5; ++i) {
+    layout->addWidget(new QLabel(captions[i], this), 1 + i, 0);
+    layout->addWidget(fields[i], 1 + i, 1);
+    if (*units[i]) layout->addWidget(new QLabel(units[i], this), 1 + i, 2);
+  }
+  BitBtnLaneDetectorNew = new QPushButton("Ne&w lane detector", this);
+  BitBtnLaneDetectorNew->setObjectName("BitBtnLaneDetectorNew");
+  BitBtnLaneDetectorApply = new QPushButton("Apply", this);
+  BitBtnLaneDetectorApply->setObjectName("BitBtnLaneDetectorApply");
+  BitBtnLaneDetectorRemove = new QPushButton("Remove", this);
+  BitBtnLaneDetectorRemove->setObjectName("BitBtnLaneDetectorRemove");
+  layout->addWidget(BitBtnLaneDetectorNew, 1, 3);
+  layout->addWidget(BitBtnLaneDetectorApply, 2, 3);
+  layout->addWidget(BitBtnLaneDetectorRemove, 3, 3);
+  layout->setColumnStretch(4, 1);
+
+  auto status = [this](const std::string& text) { host_.status(text); };
+  PositionField = new TypedField(EditLaneDetectorPosition, "Lane detector position",
+                                 NumberRange{1, kMaxRoadLength, 0, "m"}, status);
+  LengthField = new TypedField(EditLaneDetectorLength, "Lane detector length",
+                               NumberRange{1, 1000, 0, "m"}, status);
+  NumberField = new TypedField(EditLaneDetectorNumber, "Lane detector number",
+                               NumberRange{0, 9999, 0, ""}, status);
+  for (TypedField* field : {PositionField, LengthField, NumberField}) {
+    connect(field, &TypedField::Edited, this, &TLaneDetectorSection::FieldsChanged);
+    connect(field, &TypedField::Entered, this, [this] {
+      if (const std::string problem = ApplyProblem(); problem.empty())
+        ApplyClick();
+      else
+        host_.status("Apply: " + problem);
+    });
+  }
+  connect(EditLaneDetectorController, &QLineEdit::textEdited, this,
+          &TLaneDetectorSection::FieldsChanged);
+  connect(ComboBoxLaneDetectorLane, &QComboBox::activated, this,
+          &TLaneDetectorSection::FieldsChanged);
+  connect(ComboBoxCurrentLaneDetector, &QComboBox::activated, this,
+          &TLaneDetectorSection::ChooseLaneDetector);
+  connect(BitBtnLaneDetectorNew, &QPushButton::clicked, this, &TLaneDetectorSection::NewClick);
+  connect(BitBtnLaneDetectorApply, &QPushButton::clicked, this, &TLaneDetectorSection::ApplyClick);
+  connect(BitBtnLaneDetectorRemove, &QPushButton::clicked, this,
+          &TLaneDetectorSection::RemoveClick);
+}
+
+int TLaneDetectorSection::Chosen() const {
+  const int n = ComboBoxCurrentLaneDetector->currentIndex();
+  return n < host_.config().LaneDetectorCount() ? n : -1;
+}
+
+void TLaneDetectorSection::Refresh() { ChooseLaneDetector(Chosen()); }
+
+void TLaneDetectorSection::ChooseLaneDetector(int n) {
+  const KDConfig& config = host_.config();
+  if (n >= config.LaneDetectorCount()) n = config.LaneDetectorCount() - 1;
+  filling_ = true;
+  {
+    const QSignalBlocker block(ComboBoxCurrentLaneDetector);
+    ComboBoxCurrentLaneDetector->clear();
+    for (int i = 0; i < config.LaneDetectorCount(); ++i)
+      ComboBoxCurrentLaneDetector->addItem(FromText(LaneDetectorListEntry(config, i)));
+    ComboBoxCurrentLaneDetector->setCurrentIndex(n);
+  }
+  PositionField->SetRange({1, static_cast<double>(std::max(config.Length(), 1)), 0, "m"});
+  if (n >= 0) {
+    EditLaneDetectorController->setText(FromText(config.LaneDetectorController(n)));
+    PositionField->Show(config.LaneDetectorPosition(n));
+    LengthField->Show(config.LaneDetectorLength(n));
+    ComboBoxLaneDetectorLane->setCurrentIndex(config.LaneDetectorLane(n));
+    NumberField->Show(config.LaneDetectorNumber(n));
+  } else {
+    EditLaneDetectorController->clear();
+    for (TypedField* field : {PositionField, LengthField, NumberField}) field->Show(QString());
+  }
+  filling_ = false;
+  FieldsChanged();
+}
+
+std::string TLaneDetectorSection::ApplyProblem() const {
+  const KDConfig& config = host_.config();
+  const int n = Chosen();
+  if (n < 0) return "No lane detector is chosen";
+  for (TypedField* field : {PositionField, LengthField, NumberField})
+    if (std::string problem = field->Problem(); !problem.empty()) return problem;
+  const std::string controller = ToText(EditLaneDetectorController->text());
+  const int position = PositionField->Entry().Whole();
+  const int length = LengthField->Entry().Whole();
+  const int lane = std::max(ComboBoxLaneDetectorLane->currentIndex(), 0);
+  const int number = NumberField->Entry().Whole();
+  if (std::string problem = config.LaneDetectorRefusal(controller, position, length, lane);
+      !problem.empty())
+    return "Lane detector: " + problem;
+  if (controller == config.LaneDetectorController(n) &&
+      position == config.LaneDetectorPosition(n) && length == config.LaneDetectorLength(n) &&
+      lane == config.LaneDetectorLane(n) && number == config.LaneDetectorNumber(n))
+    return "The fields show the lane detector as it is";
+  return "";
+}
+
+void TLaneDetectorSection::FieldsChanged() {
+  if (filling_) return;
+  const int light = chosenLight_ ? chosenLight_() : -1;
+  EnableWithReason(BitBtnLaneDetectorNew, light >= 0 ? "" : "Choose a traffic light first");
+  EnableWithReason(BitBtnLaneDetectorRemove, Chosen() >= 0 ? "" : "No lane detector is chosen");
+  EnableWithReason(BitBtnLaneDetectorApply, ApplyProblem());
+}
+
+void TLaneDetectorSection::NewClick() {
+  KDConfig& config = host_.config();
+  const int light = chosenLight_ ? chosenLight_() : -1;
+  if (light < 0 || light >= config.TrafficLightCount()) return;
+  // For the light's controller; a fixed-time light names one after itself.
+  std::string controller = config.TrafficLightController(light);
+  if (controller.empty()) controller = "light" + std::to_string(light + 1);
+  const int lane = config.TrafficLightLane(light);
+  int number = 1;
+  for (int i = 0; i < config.LaneDetectorCount(); ++i)
+    if (config.LaneDetectorController(i) == controller) number++;
+  // Just upstream of the light, where the queue stands; failing that at the first place of the
+  // lane that is paved over the detector's length.
+  int position = config.TrafficLightPosition(light);
+  if (!config.LaneDetectorRefusal(controller, position, kNewLaneDetectorLength, lane).empty()) {
+    position = -1;
+    for (int p = kNewLaneDetectorLength; p <= config.Length() && position < 0; ++p)
+      if (config.LaneDetectorRefusal(controller, p, kNewLaneDetectorLength, lane).empty())
+        position = p;
+  }
+  if (position < 0) {
+    host_.status("New lane detector: lane " + std::to_string(lane + 1) + " is paved nowhere over " +
+                 std::to_string(kNewLaneDetectorLength) + " m");
+    return;
+  }
+  host_.recordUndo("new lane detector");
+  config.AddLaneDetector(controller, position, kNewLaneDetectorLength, lane, number);
+  host_.changed();
+  ChooseLaneDetector(host_.config().LaneDetectorCount() - 1);
+  EditLaneDetectorPosition->setFocus();
+  EditLaneDetectorPosition->selectAll();
+}
+
+void TLaneDetectorSection::ApplyClick() {
+  if (!ApplyProblem().empty()) return;
+  const int n = Chosen();
+  host_.recordUndo("change lane detector");
+  host_.config().ModifyLaneDetector(n, ToText(EditLaneDetectorController->text()),
+                                    PositionField->Entry().Whole(), LengthField->Entry().Whole(),
+                                    std::max(ComboBoxLaneDetectorLane->currentIndex(), 0),
+                                    NumberField->Entry().Whole());
+  host_.changed();
+  ChooseLaneDetector(n);
+}
+
+void TLaneDetectorSection::RemoveClick() {
+  const int n = Chosen();
+  if (n < 0) return;
+  host_.recordUndo("remove lane detector");
+  host_.config().DeleteLaneDetector(n);
+  host_.changed();
+  ChooseLaneDetector(std::min(n, host_.config().LaneDetectorCount() - 1));
+}
