@@ -320,7 +320,7 @@ TEST_F(PageBatchInForm, DISABLED_CapacityScreenshots) {
                                                      : std::filesystem::path(target.toStdString());
   form.ItemSetModeClick(form.PageItem("ItemSettings"));
   form.Runs().SettingsPage()->EditStopAt->setText("1800");
-  form.Runs().SettingsPage()->EditStopAtChange("1800");
+  QTest::keyClick(form.Runs().SettingsPage()->EditStopAt, Qt::Key_Return);
   form.ItemSetModeClick(form.PageItem("ItemBatch"));
   TypeRuns("20");
   page->ComboBoxStopSpeed->setCurrentIndex(3);
