@@ -15,6 +15,7 @@
 #include "shell/PageChange.h"
 #include "shell/TextTable.h"
 #include "support/FakeHosts.h"
+#include "support/MemorySettingsStore.h"
 #include "support/ReportCapture.h"
 
 namespace {
@@ -208,31 +209,7 @@ TEST_F(ConfigDocumentTest, CancelledSaveDialogChangesNothing) {
   EXPECT_EQ(host.caption, "KAVRO (unnamed configuration) (modified) - U-KA-DOV");
 }
 
-// A settings store in memory; `failFlush` makes writing fail.
-class MemoryStore : public SettingsStore {
- public:
-  std::map<std::string, std::string> values;
-  bool failFlush = false;
-  bool ReadInteger(const std::string& name, int& value) override {
-    auto found = values.find(name);
-    if (found == values.end()) return false;
-    value = std::stoi(found->second);
-    return true;
-  }
-  bool ReadText(const std::string& name, std::string& value) override {
-    auto found = values.find(name);
-    if (found == values.end()) return false;
-    value = found->second;
-    return true;
-  }
-  void WriteInteger(const std::string& name, int value) override {
-    values[name] = std::to_string(value);
-  }
-  void WriteText(const std::string& name, const std::string& value) override {
-    values[name] = value;
-  }
-  bool Flush() override { return !failFlush; }
-};
+using MemoryStore = MemorySettingsStore;
 
 TEST(DocumentSettingsStore, KeyPathNamesProgramAndVersion) {
   EXPECT_EQ(SettingsKeyPath("Kavro", {5, 1, 7}), "Software\\Marvenk\\Kavro5.1");

@@ -5,10 +5,12 @@
 
 #include "shell/DocumentSettings.h"
 
-// A settings store in memory, as the platform's store would keep it between runs.
+// A settings store in memory, as the platform's store would keep it between runs; `failFlush`
+// makes writing fail.
 class MemorySettingsStore : public SettingsStore {
  public:
   std::map<std::string, std::string> values;
+  bool failFlush = false;
   bool ReadInteger(const std::string& name, int& value) override {
     auto found = values.find(name);
     if (found == values.end()) return false;
@@ -27,5 +29,5 @@ class MemorySettingsStore : public SettingsStore {
   void WriteText(const std::string& name, const std::string& value) override {
     values[name] = value;
   }
-  bool Flush() override { return true; }
+  bool Flush() override { return !failFlush; }
 };
