@@ -221,13 +221,37 @@ class Kernel {
   RoadObject* LeaderInLane(const RoadObject* vehicle, int lane, Decision& decision) {
     const int side = lane - decision.lane;
     if (vehicle->Lane() != decision.lane || (side != -1 && side != 1))
-      return vehicle->LeaderInLane(lane);
+      return LeaderAside(vehicle, lane);
     const int slot = side < 0 ? 0 : 1;
     if (!decision.besideLeaderKnown[slot]) {
-      decision.besideLeader[slot] = vehicle->LeaderInLane(lane);
+      decision.besideLeader[slot] = LeaderAside(vehicle, lane);
       decision.besideLeaderKnown[slot] = true;
     }
     return decision.besideLeader[slot];
+  }
+
+  // The upstream sweep knows, for every real lane, the nearest object of that lane after the
+  // object it is at: the objects after it are the ones it has been at, and only the vehicle
+  // it is at moves. The vehicle deciding (until it moves) finds its leaders and followers in
+  // the other lanes there instead of along the lists.
+  RoadObject* sweepAhead_[MAX_KAVROLANE] = {};
+  bool sweepAheadValid_ = false;
+  const RoadObject* sweepVehicle_ = nullptr;  // deciding, not moved yet
+  unsigned objectChanges_ = 0;                // objects created or destroyed
+  /// The vehicle's LeaderInLane(lane) / FollowerInLane(lane).
+  RoadObject* LeaderAside(const RoadObject* vehicle, int lane) const {
+    if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||
+        lane == vehicle->Lane())
+      return vehicle->LeaderInLane(lane);
+    RoadObject* ahead = sweepAhead_[lane];
+    if (ahead == nullptr || ahead->Type() != RO_TELEPORT) return ahead;
+    return vehicle->LookThroughTeleports(ahead);
+  }
+  RoadObject* FollowerAside(const RoadObject* vehicle, int lane) const {
+    if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||
+        lane == vehicle->Lane() || sweepAhead_[lane] == nullptr)
+      return vehicle->FollowerInLane(lane);
+    return vehicle->LookBackThroughTeleports(sweepAhead_[lane]->LaneFollower());
   }
 
   // Messages

@@ -110,6 +110,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
     return false;
   }
 
+  if (kernel.sweepVehicle_ == this) kernel.sweepVehicle_ = nullptr;  // it moves now
   // The move is made even after an accident; the kernel stops after this vehicle.
   if (const RoadObject* leader = LeaderInLane()) {
     if (const VehicleInfo* ahead = leader->Vehicle()) {
@@ -169,6 +170,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
       anchor = nullptr;
       passedDetector = nullptr;
       jumped = true;
+      kernel.sweepAheadValid_ = false;  // it may land anywhere along the road
       q = next_;
       continue;
     }

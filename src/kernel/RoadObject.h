@@ -200,6 +200,10 @@ class RoadObject {
   bool NeighboursFromHint(int lane, RoadObject** before, RoadObject** after) const;
   void RememberHint(int lane, RoadObject* object) const;
   RoadObject* SearchLeaderInLane(int lane) const;
+  /// From the nearest object of a lane ahead / behind, what LeaderInLane / FollowerInLane
+  /// return: teleports (reverse teleports) are looked through to the lane beyond them.
+  RoadObject* LookThroughTeleports(RoadObject* nearest) const;
+  RoadObject* LookBackThroughTeleports(RoadObject* nearest) const;
   /// AimSpeed() when the remembered value does not hold.
   float WorkOutAimSpeed() const;
 
