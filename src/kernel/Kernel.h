@@ -497,12 +497,8 @@ class Kernel {
 
 inline float RoadObject::AimSpeed() const {
   const VehicleInfo* info = Vehicle();
-  if (info != nullptr) {
-    const VehicleInfo::AimSpeedMemo& memo = info->aimSpeedMemo;
-    if (memo.lane == lane_ && !(memo.from >= position_) && !(memo.to < position_) &&
-        memo.params == info->params && memo.layout == kernel_->LayoutVersion() &&
-        kernel_->CurrentPhysSection() != nullptr)
-      return memo.value;
-  }
+  if (info != nullptr && info->aimSpeedMemo.valid &&
+      info->aimSpeedMemo.layout == kernel_->LayoutVersion())
+    return info->aimSpeedMemo.value;
   return WorkOutAimSpeed();
 }

@@ -36,7 +36,10 @@ float RoadObject::WorkOutAimSpeed() const {
     float to = next != nullptr && next->type_ == RO_PHYSBOUNDARY
                    ? next->position_
                    : std::numeric_limits<float>::infinity();
-    *memo = {boundary->position_, to, lane_, info->params, kernel_->layoutVersion_, value};
+    // The memo holds only for positions after the boundary; a vehicle standing on it (or
+    // placed upstream of it) works it out again.
+    *memo = {boundary->position_ < position_, boundary->position_, to, kernel_->layoutVersion_,
+             value};
   }
   return value;
 }

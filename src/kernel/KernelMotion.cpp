@@ -146,6 +146,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   RoadObject* oldFollower = laneFollower_;
   bool keepLaneLinks = inLane_;
   const float requested = position;
+  if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.valid = false;
   position_ = position;
   CutFromLane();
   RoadObject* anchor = nullptr;  // the last object passed since the last jump
@@ -165,6 +166,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
       float jump = exit->position_ - q->position_;
       lane_ = exit->lane_;
       position_ += jump;
+      info->aimSpeedMemo.valid = false;
       info->stepTeleportOffset += Truncate(jump);
       MoveAfter(exit);
       anchor = nullptr;

@@ -188,6 +188,7 @@ bool RoadObject::ChangeLane(int lane) {
   }
   CutFromLane();
   lane_ = static_cast<int8_t>(lane);
+  Vehicle()->aimSpeedMemo.valid = false;
   LinkIntoLane();
   return true;
 }
@@ -238,6 +239,7 @@ DetectorInfo* RoadObject::Detector() const {
 void RoadObject::SetLaneWhileCut(int lane) {
   if (!KAVRO_ASSERT(!inLane_)) return;
   lane_ = static_cast<int8_t>(lane);
+  if (VehicleInfo* info = Vehicle()) info->aimSpeedMemo.valid = false;
 }
 
 void RoadObject::LinkIntoLane() {

@@ -170,7 +170,7 @@ class RoadObject {
 
   // List maintenance for vehicle motion. A vehicle is cut from its lane links, may take a new
   // lane value and place in the global list while cut, and is then linked into its lane.
-  void SetPosition(float position) { position_ = position; }
+  inline void SetPosition(float position);  // defined in VehicleInfo.h
   void SetNumber(int number) { number_ = number; }
   void CutFromLane() {
     if (!inLane_) return;
