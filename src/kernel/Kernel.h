@@ -313,7 +313,13 @@ class Kernel {
   FollowerState FollowerOf(const RoadObject* vehicle) const;
   ObstacleState ObstacleOf(const RoadObject* object) const;
   ReactionDelays Delays() const { return {reactionDelayAcc_, reactionDelayDec_}; }
-  int VehicleClass(const RoadObject* vehicle);
+  /// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
+  /// Inline for the common case of no area.
+  int VehicleClass(const RoadObject* vehicle) {
+    const KernelBHVSection* area = CurrentArea(vehicle);
+    return area != nullptr ? AreaClass(vehicle, area) : 0;
+  }
+  int AreaClass(const RoadObject* vehicle, const KernelBHVSection* area);
   void ReactToTrafficLight(RoadObject* vehicle, const RoadObject* leader, float* acceleration);
   /// The traffic light that drivers in `lane` see ahead during this step, or none.
   RoadObject* RegisteredTrafficLight(int lane) const;
@@ -330,10 +336,7 @@ class Kernel {
   /// the common case of a vehicle known to have no area ahead in its lane.
   const KernelBHVSection* CurrentArea(const RoadObject* vehicle) {
     const VehicleInfo& info = *vehicle->Vehicle();
-    const VehicleInfo::NoAreaMemo& none = info.noArea;
-    if (info.area == nullptr && none.lane == vehicle->Lane() &&
-        none.destination == info.destination && none.areas == areasVersion_ &&
-        vehicle->Position() >= none.position)
+    if (info.area == nullptr && info.noArea.valid && info.noArea.areas == areasVersion_)
       return nullptr;
     return SearchCurrentArea(vehicle);
   }

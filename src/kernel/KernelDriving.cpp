@@ -92,11 +92,9 @@ float Kernel::WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject
   return A;
 }
 
-// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
-int Kernel::VehicleClass(const RoadObject* vehicle) {
-  const KernelBHVSection* area = CurrentArea(vehicle);
-  if (InRequiredLeft(vehicle, area)) return 1;
-  if (InRequiredRight(vehicle, area)) return 2;
+int Kernel::AreaClass(const RoadObject* vehicle, const KernelBHVSection* area) {
+  if (InRequiredLeftIn(vehicle, area)) return 1;
+  if (InRequiredRightIn(vehicle, area)) return 2;
   return 0;
 }
 

@@ -166,7 +166,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
       float jump = exit->position_ - q->position_;
       lane_ = exit->lane_;
       position_ += jump;
-      info->aimSpeedMemo.valid = false;
+      info->ForgetPlace();
       info->stepTeleportOffset += Truncate(jump);
       MoveAfter(exit);
       anchor = nullptr;

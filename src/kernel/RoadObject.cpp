@@ -188,7 +188,7 @@ bool RoadObject::ChangeLane(int lane) {
   }
   CutFromLane();
   lane_ = static_cast<int8_t>(lane);
-  Vehicle()->aimSpeedMemo.valid = false;
+  Vehicle()->ForgetPlace();
   LinkIntoLane();
   return true;
 }
@@ -239,7 +239,7 @@ DetectorInfo* RoadObject::Detector() const {
 void RoadObject::SetLaneWhileCut(int lane) {
   if (!KAVRO_ASSERT(!inLane_)) return;
   lane_ = static_cast<int8_t>(lane);
-  if (VehicleInfo* info = Vehicle()) info->aimSpeedMemo.valid = false;
+  if (VehicleInfo* info = Vehicle()) info->ForgetPlace();
 }
 
 void RoadObject::LinkIntoLane() {

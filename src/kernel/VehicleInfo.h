@@ -77,14 +77,19 @@ class VehicleInfo : public RoadObjectExtras {
     float value = 0;      // [m/s]
   } aimSpeedMemo;
 
-  // Where a search over all the lane change areas of the vehicle's lane found none for it:
-  // none lies further downstream in that lane (Kernel::CurrentArea).
+  // A search over all the lane change areas of the vehicle's lane found none for it: none
+  // lies further downstream in that lane (Kernel::CurrentArea). Cleared by a lane change or
+  // a move other than downstream.
   struct NoAreaMemo {
-    float position = 0;  // [m]
-    int lane = -1;       // -1 = none
-    int32_t destination = 0;
+    bool valid = false;
     unsigned areas = 0;  // the kernel's version of its lists of areas
   } noArea;
+
+  /// Forgets what was worked out for the vehicle's lane and place.
+  void ForgetPlace() {
+    aimSpeedMemo.valid = false;
+    noArea.valid = false;
+  }
 
   // The section GetSection() found for the power limit, which holds for every position in
   // [from, to): the boundary's position up to the next object of the boundaries' lane.
@@ -117,5 +122,5 @@ inline VehicleInfo* RoadObject::Vehicle() const {
 
 inline void RoadObject::SetPosition(float position) {
   position_ = position;
-  if (VehicleInfo* info = Vehicle()) info->aimSpeedMemo.valid = false;
+  if (VehicleInfo* info = Vehicle()) info->ForgetPlace();
 }
