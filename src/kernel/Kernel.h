@@ -238,6 +238,10 @@ class Kernel {
   bool sweepAheadValid_ = false;
   const RoadObject* sweepVehicle_ = nullptr;  // deciding, not moved yet
   unsigned objectChanges_ = 0;                // objects created or destroyed
+  void BeginSweep();
+  /// After the sweep was at `object`; `upstream` is the object it goes to next, taken before,
+  /// and `objectChanges` the count of created and destroyed objects before.
+  void NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges);
   /// The vehicle's LeaderInLane(lane) / FollowerInLane(lane).
   RoadObject* LeaderAside(const RoadObject* vehicle, int lane) const {
     if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||

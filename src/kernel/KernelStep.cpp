@@ -84,9 +84,28 @@ void Kernel::ResetLaneDetectors() {
   }
 }
 
-bool Kernel::SweepUpstream() {
+void Kernel::BeginSweep() {
   std::fill(std::begin(sweepAhead_), std::end(sweepAhead_), nullptr);
   sweepAheadValid_ = true;
+}
+
+void Kernel::NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges) {
+  // A source's new vehicle lies downstream of the source; anything else that creates or
+  // destroys objects here leaves the lists to be searched.
+  if (objectChanges_ != objectChanges && object->Type() != RO_SOURCE) sweepAheadValid_ = false;
+  const int lane = object->Lane();
+  if (lane < 0 || lane >= MAX_KAVROLANE || !sweepAheadValid_) return;
+  RoadObject* nearest = object;
+  if (object->IsVehicle() && object->LaneLeader() != sweepAhead_[lane]) {
+    // It moved past an object of its (new) lane, such as its sink: that one is nearer.
+    nearest = upstream != nullptr ? upstream->Next() : firstObject_;
+    while (nearest != nullptr && nearest->Lane() != lane) nearest = nearest->Next();
+  }
+  sweepAhead_[lane] = nearest;
+}
+
+bool Kernel::SweepUpstream() {
+  BeginSweep();
   for (RoadObject* object = endOfRoad_; object != nullptr;) {
     RoadObject* upstream = object->Previous();  // taken first: the object may move
     const unsigned objectChanges = objectChanges_;
@@ -120,19 +139,7 @@ bool Kernel::SweepUpstream() {
         break;
     }
     if (!ready_) return false;
-    // A source's new vehicle lies downstream of the source; anything else that creates or
-    // destroys objects here leaves the lists to be searched.
-    if (objectChanges_ != objectChanges && object->Type() != RO_SOURCE) sweepAheadValid_ = false;
-    const int lane = object->Lane();
-    if (lane >= 0 && lane < MAX_KAVROLANE && sweepAheadValid_) {
-      RoadObject* nearest = object;
-      if (object->IsVehicle() && object->LaneLeader() != sweepAhead_[lane]) {
-        // It moved past an object of its (new) lane, such as its sink: that one is nearer.
-        nearest = upstream != nullptr ? upstream->Next() : firstObject_;
-        while (nearest != nullptr && nearest->Lane() != lane) nearest = nearest->Next();
-      }
-      sweepAhead_[lane] = nearest;
-    }
+    NoteSwept(object, upstream, objectChanges);
     object = upstream;
   }
   sweepAheadValid_ = false;
