@@ -296,8 +296,12 @@ void TFormCapacity::DrawEstimate(QPainter& painter, const CapacityMapping& map) 
   for (size_t i = 0; i < lines.size(); ++i) {
     estimateText_ += (i == 0 ? "" : "\n") + lines[i];
     const QString text = QString::fromStdString(lines[i]);
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    // On a pale ground, so that the curves running under the text do not cross it out.
+    painter.fillRect(right - width - 2, top, width + 4, painter.fontMetrics().height(),
+                     QColor(255, 255, 255, 224));
     painter.setPen(colours[std::min<size_t>(i, 2)]);
-    TextAt(painter, right - painter.fontMetrics().horizontalAdvance(text), top, text);
+    TextAt(painter, right - width, top, text);
     top += painter.fontMetrics().height();
   }
   painter.setPen(Qt::black);

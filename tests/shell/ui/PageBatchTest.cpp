@@ -158,6 +158,9 @@ TEST_F(PageBatchInForm, SettingsAreKeptPerConfigurationFileAcrossARestart) {
   QTest::keyClick(page->EditNumberOfRuns, Qt::Key_Return);
   page->ComboBoxUpToLane->setCurrentIndex(0);
   emit page->ComboBoxUpToLane->activated(0);
+  page->EditWarmUp->setFocus();
+  QTest::keyClicks(page->EditWarmUp, "120");
+  QTest::keyClick(page->EditWarmUp, Qt::Key_Tab);
   // A new configuration has settings of its own: the defaults.
   form.SetQuestionAsker([](const Question&) { return Answer::No; });
   form.ItemNewClick();
@@ -171,6 +174,7 @@ TEST_F(PageBatchInForm, SettingsAreKeptPerConfigurationFileAcrossARestart) {
   EXPECT_EQ(again.Runs().BatchPage()->EditNumberOfRuns->text(), "7");
   EXPECT_EQ(again.Runs().BatchPage()->StringGridBatch->rowCount(), 7);
   EXPECT_EQ(again.Runs().BatchPage()->ComboBoxUpToLane->currentIndex(), 0);
+  EXPECT_EQ(again.Runs().BatchPage()->EditWarmUp->text(), "120");
 }
 
 TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
