@@ -314,7 +314,7 @@ TEST_F(PageBatchInForm, TraceEntriesTickAndUntick) {
   std::filesystem::remove_all(folder);
 }
 
-// Not part of the suite: 20 runs stopped and reported at detector 3 with a warm-up of 240 s,
+// Not part of the suite: 20 runs stopped and reported at detector 3 with a warm-up of 120 s,
 // the batch page and the capacity window with both estimates, for the help file.
 //   QT_QPA_PLATFORM=offscreen KAVRO_SCREENSHOT_DIR=/tmp build-tests/tests/kavro_ui_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='*CapacityScreenshots*'
@@ -329,7 +329,7 @@ TEST_F(PageBatchInForm, DISABLED_CapacityScreenshots) {
   TypeRuns("20");
   page->ComboBoxStopSpeed->setCurrentIndex(3);
   page->ComboBoxReportFlowAt->setCurrentIndex(2);
-  page->EditWarmUp->setText("240");
+  page->EditWarmUp->setText("120");
   QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
   for (int i = 0; i < 10; ++i) QApplication::processEvents();
   EXPECT_TRUE(form.grab().save(QString::fromStdString((out / "batch-page.png").string())));
