@@ -241,7 +241,15 @@ class Kernel {
   void BeginSweep();
   /// After the sweep was at `object`; `upstream` is the object it goes to next, taken before,
   /// and `objectChanges` the count of created and destroyed objects before.
-  void NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges);
+  void NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges) {
+    const int lane = object->Lane();
+    if (objectChanges_ == objectChanges && sweepAheadValid_ && lane >= 0 && lane < MAX_KAVROLANE &&
+        (!object->IsVehicle() || object->LaneLeader() == sweepAhead_[lane]))
+      sweepAhead_[lane] = object;
+    else
+      NoteSweptOtherwise(object, upstream, objectChanges);
+  }
+  void NoteSweptOtherwise(RoadObject* object, RoadObject* upstream, unsigned objectChanges);
   /// The vehicle's LeaderInLane(lane) / FollowerInLane(lane).
   RoadObject* LeaderAside(const RoadObject* vehicle, int lane) const {
     if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||

@@ -57,9 +57,7 @@ float Kernel::MaxAcceleration(const RoadObject* vehicle) {
 const RoadObject* Kernel::PowerSection(const RoadObject* vehicle) {
   VehicleInfo::SectionMemo& memo = vehicle->Vehicle()->powerSection;
   const float x = vehicle->Position();
-  if (memo.section != nullptr && memo.layout == layoutVersion_ && !(memo.from > x) && x < memo.to &&
-      currentPhysSection_ != nullptr)
-    return memo.section;
+  if (memo.section != nullptr && memo.layout == layoutVersion_) return memo.section;
   const RoadObject* section = vehicle->GetSection();
   const RoadObject* next = section != nullptr ? section->LaneLeader() : nullptr;
   if (currentPhysSection_ != nullptr && next != nullptr && !(section->Position() > x) &&
@@ -110,6 +108,7 @@ int RoadObject::GetAnticipationTime(const RoadObject* other) const {
   if (own.speed >= others.speed + 5.555555555555555) return 4;  // 20 km/h faster
   int ownClass = kernel_->VehicleClass(this);
   int otherClass = kernel_->VehicleClass(other);
+  if (ownClass == 0 && otherClass == 0) return 4;
   int distance = std::abs(lane_ - other->lane_);
   if (distance > 1) return 4;
   // Two vehicles that sort themselves out in a merge look only 2 s ahead at each other.
