@@ -126,35 +126,6 @@ int RoadObject::GetAnticipationTime(const RoadObject* other) const {
   return ownClass == 1 && otherClass == 2 ? 2 : 4;
 }
 
-FollowerState Kernel::FollowerOf(const RoadObject* vehicle) const {
-  const VehicleInfo& info = *vehicle->Vehicle();
-  FollowerState state;
-  state.position = vehicle->Position();
-  state.speed = info.speed;
-  state.acceleration = info.acceleration;
-  state.aimSpeed = vehicle->AimSpeed();
-  state.params = info.params;
-  return state;
-}
-
-ObstacleState Kernel::ObstacleOf(const RoadObject* object) const {
-  ObstacleState state;
-  state.position = object->Position();
-  state.startPosition = object->Position();
-  if (const VehicleInfo* info = object->Vehicle()) {
-    state.kind = ObstacleKind::Vehicle;
-    state.startPosition = info->previousPosition;
-    state.length = info->params->length;
-    state.aimSpeed = object->AimSpeed();
-    state.speed = info->speed;
-    state.startSpeed = info->previousSpeed;
-    state.acceleration = info->acceleration;
-  } else if (object->Type() == RO_DUMMY || object->Type() == RO_TRAFFICLIGHT) {
-    state.kind = ObstacleKind::Fixed;
-  }
-  return state;
-}
-
 float Kernel::follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime) {
   if (leader == nullptr) {
     KernelMessage(KernelCause::ProgramError, "follow", "Leader is %p",
