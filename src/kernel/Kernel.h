@@ -30,7 +30,7 @@
 //   KernelSetup.cpp      building the road of a run from the configuration
 //   KernelRandom.cpp     the random generator and the draws made from it
 //   KernelGeneration.cpp demand per lane and vehicle type, creating vehicles at sources
-//   CarFollowing.cpp     the car-following models, free of road objects
+//   CarFollowing.h       the car-following models, free of road objects (inline)
 //   KernelDriving.cpp    aim speed, power, anticipation and each vehicle's decision
 //   KernelAreas.cpp      lane change areas and route choice as drivers see them
 //   KernelMotion.cpp     applying an acceleration and moving a vehicle along the lists
