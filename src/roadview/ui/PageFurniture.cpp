@@ -316,6 +316,7 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
   for (int i = 0; i < 4; ++i)
     TypedLightFields[i + 1] = new TypedField(*edits[i], captions[i], ranges[i], status);
   for (TypedField* field : TypedLightFields) {
+    field->SetTakenByButton();
     connect(field, &TypedField::Edited, this, [this] {
       if (!filling_) TrafficLightChange();
     });

@@ -81,6 +81,7 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
   NumberField = new TypedField(EditLaneDetectorNumber, "Lane detector number",
                                NumberRange{0, 9999, 0, ""}, status);
   for (TypedField* field : {PositionField, LengthField, NumberField}) {
+    field->SetTakenByButton();
     connect(field, &TypedField::Edited, this, &TLaneDetectorSection::FieldsChanged);
     connect(field, &TypedField::Entered, this, [this] {
       if (const std::string problem = ApplyProblem(); problem.empty())

@@ -95,8 +95,16 @@ bool TShareTable::TakeCell(int row, int column, const std::string& text) {
   };
   const NumberEntry entry = ReadNumberEntry(text, kShareRange);
   if (!entry.Accepted()) {
-    const bool unchanged = entry.problem == NumberProblem::Empty;
-    if (unchanged) return false;
+    // An emptied cell changes nothing: it shows the stored share again.
+    if (entry.problem == NumberProblem::Empty) {
+      if (QTableWidgetItem* cell = item(row, column)) {
+        const QSignalBlocker block(this);
+        cell->setText(QString::number(percents_[row][column]));
+        cell->setBackground(QBrush());
+        cell->setData(Qt::UserRole, false);
+      }
+      return false;
+    }
     return refuse(NumberRefusalText("Share", text, kShareRange, entry.problem));
   }
   if (entry.Whole() == percents_[row][column]) return true;
