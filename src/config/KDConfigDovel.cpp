@@ -249,7 +249,7 @@ void KDConfig::SendVDRowToModel(int v) {
   if (same) return;
   for (int d = 0; d < drivers; ++d)
     if (!link.SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FREQUENCY, v + 1, d + 1,
-                        VDProbability(v, d) * share))
+                        static_cast<double>(VDProbability(v, d)) * share))
       return;
 }
 
