@@ -392,6 +392,7 @@ void TPageTrafficControl::NewClick() {
   config.AddTrafficLight("", fields.position, fields.lane, config.TrafficLightCount(), fields.cycle,
                          fields.green, fields.yellow, fields.offset);
   host_.changed();
+  host_.status("");
   ChooseLight(host_.config().TrafficLightCount() - 1);
   EditTrafficLightPosition->setFocus();
   EditTrafficLightPosition->selectAll();
@@ -409,6 +410,7 @@ void TPageTrafficControl::ApplyClick() {
                             fields.offset);
   host_.changed();
   ChooseLight(n);
+  host_.status("");  // an earlier refusal no longer stands
 }
 
 void TPageTrafficControl::RemoveClick() {

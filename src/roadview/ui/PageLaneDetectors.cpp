@@ -194,6 +194,7 @@ void TLaneDetectorSection::NewClick() {
   host_.recordUndo("new lane detector");
   config.AddLaneDetector(controller, position, kNewLaneDetectorLength, lane, number);
   host_.changed();
+  host_.status("");
   ChooseLaneDetector(host_.config().LaneDetectorCount() - 1);
   if (highlight_) highlight_();
   EditLaneDetectorPosition->setFocus();
@@ -209,6 +210,7 @@ void TLaneDetectorSection::ApplyClick() {
                                     std::max(ComboBoxLaneDetectorLane->currentIndex(), 0),
                                     NumberField->Entry().Whole());
   host_.changed();
+  host_.status("");  // an earlier refusal no longer stands
   ChooseLaneDetector(n);
   if (highlight_) highlight_();
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -453,6 +454,7 @@ TEST_F(TrafficPagesTest, TypedShareTablesStoreExactlyWhatWasTyped) {
   TPageComposition* page = form->Pages().CompositionPage();
   TShareTable* table = page->StringGridComposition;
   ASSERT_EQ(table->columnCount(), 2);  // passenger cars, trucks
+  EXPECT_GE(table->columnWidth(0), table->horizontalHeader()->sectionSizeHint(0));  // not cut
   TypeIntoCell(table, 1, 1, "10");
   EXPECT_NEAR(ClassShare(Config(), 1, 1), 0.10f, 1e-6);
   EXPECT_NEAR(ClassShare(Config(), 1, 0), 0.90f, 1e-6);
@@ -466,8 +468,9 @@ TEST_F(TrafficPagesTest, TypedShareTablesStoreExactlyWhatWasTyped) {
     EXPECT_EQ(table->item(1, 1)->text(), bad);  // kept, marked, with the reason
     EXPECT_NE(form->statusBar()->currentMessage().indexOf("Share"), -1);
   }
-  TypeIntoCell(table, 1, 1, "");  // emptied: the stored share again
+  TypeIntoCell(table, 1, 1, "");  // emptied: the stored share again, the refusal gone
   EXPECT_EQ(table->item(1, 1)->text(), "10");
+  EXPECT_EQ(form->statusBar()->currentMessage(), "");
   EXPECT_NEAR(ClassShare(Config(), 1, 1), 0.10f, 1e-6);
   EXPECT_EQ(form->Undo().Top(), 0);
 

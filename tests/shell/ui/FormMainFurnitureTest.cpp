@@ -212,6 +212,7 @@ TEST_F(FormMainFurnitureTest, TypedLightFieldsApplyOnEnterOrAreRefusedWhole) {
     EXPECT_EQ(form->Undo().Top(), points + (c.stored >= 0 ? 1 : 0));
     if (c.stored >= 0) {
       EXPECT_EQ(values[c.field], c.stored);
+      EXPECT_EQ(form->statusBar()->currentMessage(), "");  // no earlier refusal left standing
       continue;
     }
     EXPECT_FALSE(LightFieldsDiffer(Config(), 0, before));
