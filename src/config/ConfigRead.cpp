@@ -6,6 +6,7 @@
 #include "config/ConfigRW.h"
 #include "config/ConfigReader.h"
 #include "config/ConfigValueRules.h"
+#include "config/FurniturePlacement.h"
 #include "config/KDConfig.h"
 #include "config/OldConfigRW.h"
 #include "config/ProgramError.h"
@@ -265,5 +266,10 @@ bool ConfigReader::FinishReading() {
     if (seconds <= 0) return FailAt(maxTimeLine_, maxTimeText_, "Bad maximum simulation time");
     config_.SetMaxTime(seconds);
   }
+  // A light or lane detector on a lane that is not paved where it stands sees no traffic; the
+  // pages refuse to place one there, but a file that holds one stays readable and keeps it.
+  for (std::string& warning :
+       UnpavedFurnitureWarnings(config_, fileName_, trafficLightLines_, laneDetectorLines_))
+    result_.warnings.push_back(std::move(warning));
   return true;
 }

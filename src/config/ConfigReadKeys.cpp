@@ -211,6 +211,7 @@ bool ConfigReader::HandleLaneDetector(const SplitLine& line, ValueScanner& value
   if (!read || controller == "|" || !config_.LaneDetectorValid(controller, position, length, lane))
     return Fail("Bad lane detector definition");
   config_.AddLaneDetector(controller, position, length, lane, number);
+  laneDetectorLines_.push_back(lineNo_);
   laneDetectorsRead_++;
   return true;
 }
@@ -234,6 +235,7 @@ bool ConfigReader::HandleTrafficLight(const SplitLine& line, ValueScanner& value
   if (!config_.TrafficLightValid(controller, position, lane, cycle, green, yellow, offset))
     return Fail("Bad traffic light times");
   config_.AddTrafficLight(controller, position, lane, number, cycle, green, yellow, offset);
+  trafficLightLines_.push_back(lineNo_);
   trafficLightsRead_++;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <istream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "config/ConfigLine.h"
 #include "config/ConfigRW.h"
@@ -82,6 +83,8 @@ class ConfigReader {
   bool specificRead_[15][MAXVEHICLETYPE] = {};
   int trafficLightsRead_ = 0;
   int laneDetectorsRead_ = 0;
+  std::vector<int> trafficLightLines_;  // the line of each light read, for the warnings
+  std::vector<int> laneDetectorLines_;
   int vehicleTypes_ = 0;  // 0 = none read yet
   int seed_ = -1;         // -1 = none read yet
   float timeStep_ = 0;    // 0 = none read yet

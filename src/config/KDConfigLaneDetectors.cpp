@@ -1,8 +1,8 @@
 // The editing of lane detectors: what a page may place, and the changes it makes.
 
+#include "config/FurniturePlacement.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
-#include "config/RoadTypes.h"
 
 std::string KDConfig::LaneDetectorRefusal(const std::string& controller, int position, int length,
                                           int lane) const {
@@ -15,15 +15,7 @@ std::string KDConfig::LaneDetectorRefusal(const std::string& controller, int pos
   if (position > Length() || static_cast<long long>(position) - length < 0)
     return Format("the detector must lie on the road (0 to %d m)", Length());
   if (lane < 0 || lane >= MaxLane()) return Format("there is no lane %d", lane + 1);
-  // Every section the detector covers must have its lane paved.
-  for (int s = Boundaries(); s >= 0; --s) {
-    if (SectionPos(s, WHENCE_END) <= position - length || SectionPos(s, WHENCE_BEGIN) >= position)
-      continue;
-    if (!(IntPhysicalSectionProperty(s, lane, PP_LANETYPE) & LANE_PAVED))
-      return Format("lane %d is not paved between %d and %d m", lane + 1,
-                    SectionPos(s, WHENCE_BEGIN), SectionPos(s, WHENCE_END));
-  }
-  return "";
+  return UnpavedLaneProblem(*this, lane, position - length, position);
 }
 
 void KDConfig::ModifyLaneDetector(int n, const std::string& controller, int position, int length,

@@ -9,6 +9,7 @@
 #include "config/ConfigLine.h"
 #include "config/ConfigParamRows.h"
 #include "config/ConfigValueRules.h"
+#include "config/FurniturePlacement.h"
 #include "config/KDConfig.h"
 #include "config/OldConfigReader.h"
 #include "config/ProgramError.h"
@@ -743,6 +744,7 @@ bool OldConfigReader::HandleTrafficLight(const std::string& line) {
       !config_.TrafficLightValid(controller, position, lane, cycle, green, yellow, offset))
     return Fail(BadFormat("this traffic light does not fit the road or its times do not fit"));
   config_.AddTrafficLight(controller, position, lane, number, cycle, green, yellow, offset);
+  trafficLightLines_.push_back(lineNo_);
   return true;
 }
 
@@ -756,6 +758,7 @@ bool OldConfigReader::HandleLaneDetector(const std::string& line) {
   if (!config_.LaneDetectorValid(controller, position, length, lane))
     return Fail(BadFormat("this lane detector does not fit the road"));
   config_.AddLaneDetector(controller, position, length, lane, number);
+  laneDetectorLines_.push_back(lineNo_);
   return true;
 }
 
@@ -773,6 +776,9 @@ void OldConfigReader::Finish() {
                                                 : "the road of this file has no destination"));
     return;
   }
+  for (std::string& warning :
+       UnpavedFurnitureWarnings(config_, fileName_, trafficLightLines_, laneDetectorLines_))
+    result_.warnings.push_back(std::move(warning));
   result_.ok = true;
 }
 

@@ -99,6 +99,8 @@ class OldConfigReader {
   std::int64_t unusedCount_ = 0;  // N of the unused counted item
   std::int64_t trafficLights_ = 0;
   std::int64_t laneDetectors_ = 0;
+  std::vector<int> trafficLightLines_;  // the line of each light read, for the warnings
+  std::vector<int> laneDetectorLines_;
   std::int64_t extraLines_ = 0;
 
   int originLanes_ = 0;  // S of line 2

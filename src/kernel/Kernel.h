@@ -221,13 +221,41 @@ class Kernel {
   RoadObject* LeaderInLane(const RoadObject* vehicle, int lane, Decision& decision) {
     const int side = lane - decision.lane;
     if (vehicle->Lane() != decision.lane || (side != -1 && side != 1))
-      return vehicle->LeaderInLane(lane);
+      return LeaderAside(vehicle, lane);
     const int slot = side < 0 ? 0 : 1;
     if (!decision.besideLeaderKnown[slot]) {
-      decision.besideLeader[slot] = vehicle->LeaderInLane(lane);
+      decision.besideLeader[slot] = LeaderAside(vehicle, lane);
       decision.besideLeaderKnown[slot] = true;
     }
     return decision.besideLeader[slot];
+  }
+
+  // The upstream sweep knows, for every real lane, the nearest object of that lane after the
+  // object it is at: the objects after it are the ones it has been at, and only the vehicle
+  // it is at moves. The vehicle deciding (until it moves) finds its leaders and followers in
+  // the other lanes there instead of along the lists.
+  RoadObject* sweepAhead_[MAX_KAVROLANE] = {};
+  bool sweepAheadValid_ = false;
+  const RoadObject* sweepVehicle_ = nullptr;  // deciding, not moved yet
+  unsigned objectChanges_ = 0;                // objects created or destroyed
+  void BeginSweep();
+  /// After the sweep was at `object`; `upstream` is the object it goes to next, taken before,
+  /// and `objectChanges` the count of created and destroyed objects before.
+  void NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges);
+  /// The vehicle's LeaderInLane(lane) / FollowerInLane(lane).
+  RoadObject* LeaderAside(const RoadObject* vehicle, int lane) const {
+    if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||
+        lane == vehicle->Lane())
+      return vehicle->LeaderInLane(lane);
+    RoadObject* ahead = sweepAhead_[lane];
+    if (ahead == nullptr || ahead->Type() != RO_TELEPORT) return ahead;
+    return vehicle->LookThroughTeleports(ahead);
+  }
+  RoadObject* FollowerAside(const RoadObject* vehicle, int lane) const {
+    if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||
+        lane == vehicle->Lane() || sweepAhead_[lane] == nullptr)
+      return vehicle->FollowerInLane(lane);
+    return vehicle->LookBackThroughTeleports(sweepAhead_[lane]->LaneFollower());
   }
 
   // Messages
@@ -289,7 +317,13 @@ class Kernel {
   FollowerState FollowerOf(const RoadObject* vehicle) const;
   ObstacleState ObstacleOf(const RoadObject* object) const;
   ReactionDelays Delays() const { return {reactionDelayAcc_, reactionDelayDec_}; }
-  int VehicleClass(const RoadObject* vehicle);
+  /// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
+  /// Inline for the common case of no area.
+  int VehicleClass(const RoadObject* vehicle) {
+    const KernelBHVSection* area = CurrentArea(vehicle);
+    return area != nullptr ? AreaClass(vehicle, area) : 0;
+  }
+  int AreaClass(const RoadObject* vehicle, const KernelBHVSection* area);
   void ReactToTrafficLight(RoadObject* vehicle, const RoadObject* leader, float* acceleration);
   /// The traffic light that drivers in `lane` see ahead during this step, or none.
   RoadObject* RegisteredTrafficLight(int lane) const;
@@ -306,10 +340,7 @@ class Kernel {
   /// the common case of a vehicle known to have no area ahead in its lane.
   const KernelBHVSection* CurrentArea(const RoadObject* vehicle) {
     const VehicleInfo& info = *vehicle->Vehicle();
-    const VehicleInfo::NoAreaMemo& none = info.noArea;
-    if (info.area == nullptr && none.lane == vehicle->Lane() &&
-        none.destination == info.destination && none.areas == areasVersion_ &&
-        vehicle->Position() >= none.position)
+    if (info.area == nullptr && info.noArea.valid && info.noArea.areas == areasVersion_)
       return nullptr;
     return SearchCurrentArea(vehicle);
   }
@@ -473,12 +504,8 @@ class Kernel {
 
 inline float RoadObject::AimSpeed() const {
   const VehicleInfo* info = Vehicle();
-  if (info != nullptr) {
-    const VehicleInfo::AimSpeedMemo& memo = info->aimSpeedMemo;
-    if (memo.lane == lane_ && !(memo.from >= position_) && !(memo.to < position_) &&
-        memo.params == info->params && memo.layout == kernel_->LayoutVersion() &&
-        kernel_->CurrentPhysSection() != nullptr)
-      return memo.value;
-  }
+  if (info != nullptr && info->aimSpeedMemo.valid &&
+      info->aimSpeedMemo.layout == kernel_->LayoutVersion())
+    return info->aimSpeedMemo.value;
   return WorkOutAimSpeed();
 }

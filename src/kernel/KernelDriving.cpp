@@ -36,7 +36,10 @@ float RoadObject::WorkOutAimSpeed() const {
     float to = next != nullptr && next->type_ == RO_PHYSBOUNDARY
                    ? next->position_
                    : std::numeric_limits<float>::infinity();
-    *memo = {boundary->position_, to, lane_, info->params, kernel_->layoutVersion_, value};
+    // The memo holds only for positions after the boundary; a vehicle standing on it (or
+    // placed upstream of it) works it out again.
+    *memo = {boundary->position_ < position_, boundary->position_, to, kernel_->layoutVersion_,
+             value};
   }
   return value;
 }
@@ -89,11 +92,9 @@ float Kernel::WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject
   return A;
 }
 
-// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
-int Kernel::VehicleClass(const RoadObject* vehicle) {
-  const KernelBHVSection* area = CurrentArea(vehicle);
-  if (InRequiredLeft(vehicle, area)) return 1;
-  if (InRequiredRight(vehicle, area)) return 2;
+int Kernel::AreaClass(const RoadObject* vehicle, const KernelBHVSection* area) {
+  if (InRequiredLeftIn(vehicle, area)) return 1;
+  if (InRequiredRightIn(vehicle, area)) return 2;
   return 0;
 }
 

@@ -123,7 +123,7 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
   if (target < 0 || target >= MAX_KAVROLANE) return false;
 
   RoadObject* newLeader = LeaderInLane(vehicle, target, decision);
-  RoadObject* newFollower = vehicle->FollowerInLane(target);
+  RoadObject* newFollower = FollowerAside(vehicle, target);
   const VehicleInfo* leaderInfo = newLeader != nullptr ? newLeader->Vehicle() : nullptr;
   VehicleInfo* followerInfo = newFollower != nullptr ? newFollower->Vehicle() : nullptr;
   const bool leaderIsObstacle = newLeader != nullptr && ISOBSTACLE(newLeader->Type());

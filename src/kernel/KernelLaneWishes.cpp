@@ -82,7 +82,7 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
   // Not into a lane next to much slower traffic that could not be passed safely.
   const PhysicalLane* next = LaneRules(vehicle, L + 1);
   if (next != nullptr && next->canMoveRight && L + 2 < MAX_KAVROLANE) {
-    const RoadObject* far = vehicle->LeaderInLane(L + 2);
+    const RoadObject* far = LeaderAside(vehicle, L + 2);
     if (const VehicleInfo* farInfo = far != nullptr ? far->Vehicle() : nullptr;
         farInfo != nullptr && farInfo->speed < 20 && v - farInfo->speed > 5) {
       float farSpeed = farInfo->speed;       // [m/s]

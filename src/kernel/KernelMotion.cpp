@@ -110,6 +110,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
     return false;
   }
 
+  if (kernel.sweepVehicle_ == this) kernel.sweepVehicle_ = nullptr;  // it moves now
   // The move is made even after an accident; the kernel stops after this vehicle.
   if (const RoadObject* leader = LeaderInLane()) {
     if (const VehicleInfo* ahead = leader->Vehicle()) {
@@ -145,6 +146,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   RoadObject* oldFollower = laneFollower_;
   bool keepLaneLinks = inLane_;
   const float requested = position;
+  if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.valid = false;
   position_ = position;
   CutFromLane();
   RoadObject* anchor = nullptr;  // the last object passed since the last jump
@@ -164,11 +166,13 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
       float jump = exit->position_ - q->position_;
       lane_ = exit->lane_;
       position_ += jump;
+      info->ForgetPlace();
       info->stepTeleportOffset += Truncate(jump);
       MoveAfter(exit);
       anchor = nullptr;
       passedDetector = nullptr;
       jumped = true;
+      kernel.sweepAheadValid_ = false;  // it may land anywhere along the road
       q = next_;
       continue;
     }

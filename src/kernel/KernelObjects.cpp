@@ -86,6 +86,7 @@ RoadObject* Kernel::CreateObject(int lane, int type, float position, int number,
   RoadObject& object = *objects_.back();
   object.slot_ = objects_.size() - 1;
   if (!ISVEHICLE(type)) ++layoutVersion_;
+  ++objectChanges_;
   LinkIntoGlobalList(object, upstream);
   object.LinkIntoLane();
   CreateExtras(object, speed, params, destination, origin);
@@ -168,6 +169,7 @@ void Kernel::ReleaseExtras(RoadObject& object) {
 void Kernel::DestroyObject(RoadObject* object) {
   if (!KAVRO_ASSERT(object != nullptr && &object->Owner() == this)) return;
   if (!object->IsVehicle()) ++layoutVersion_;
+  ++objectChanges_;
   ReleaseExtras(*object);
   object->CutFromLane();
   object->UnlinkGlobal();

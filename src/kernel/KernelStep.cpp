@@ -84,9 +84,31 @@ void Kernel::ResetLaneDetectors() {
   }
 }
 
+void Kernel::BeginSweep() {
+  std::fill(std::begin(sweepAhead_), std::end(sweepAhead_), nullptr);
+  sweepAheadValid_ = true;
+}
+
+void Kernel::NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges) {
+  // A source's new vehicle lies downstream of the source; anything else that creates or
+  // destroys objects here leaves the lists to be searched.
+  if (objectChanges_ != objectChanges && object->Type() != RO_SOURCE) sweepAheadValid_ = false;
+  const int lane = object->Lane();
+  if (lane < 0 || lane >= MAX_KAVROLANE || !sweepAheadValid_) return;
+  RoadObject* nearest = object;
+  if (object->IsVehicle() && object->LaneLeader() != sweepAhead_[lane]) {
+    // It moved past an object of its (new) lane, such as its sink: that one is nearer.
+    nearest = upstream != nullptr ? upstream->Next() : firstObject_;
+    while (nearest != nullptr && nearest->Lane() != lane) nearest = nearest->Next();
+  }
+  sweepAhead_[lane] = nearest;
+}
+
 bool Kernel::SweepUpstream() {
+  BeginSweep();
   for (RoadObject* object = endOfRoad_; object != nullptr;) {
     RoadObject* upstream = object->Previous();  // taken first: the object may move
+    const unsigned objectChanges = objectChanges_;
     if (object->Lane() >= 0 && currentPhysSection_ == nullptr) {
       KernelMessage(KernelCause::ConfigurationError, "SimulateStep", "CurrentPhysSection = %p",
                     static_cast<void*>(currentPhysSection_));
@@ -104,7 +126,9 @@ bool Kernel::SweepUpstream() {
         break;
       default:
         if (object->IsVehicle()) {
+          sweepVehicle_ = object;
           DriveVehicle(object);
+          sweepVehicle_ = nullptr;
           VehicleInfo& info = *object->Vehicle();
           if (info.routeChoiceNumber != 0) {
             std::size_t used = std::strlen(info.statusText);
@@ -115,8 +139,10 @@ bool Kernel::SweepUpstream() {
         break;
     }
     if (!ready_) return false;
+    NoteSwept(object, upstream, objectChanges);
     object = upstream;
   }
+  sweepAheadValid_ = false;
   return true;
 }
 

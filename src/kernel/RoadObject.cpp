@@ -118,7 +118,10 @@ void RoadObject::RememberHint(int lane, RoadObject* object) const {
 }
 
 RoadObject* RoadObject::SearchLeaderInLane(int lane) const {
-  RoadObject* result = NextWithLane(lane);
+  return LookThroughTeleports(NextWithLane(lane));
+}
+
+RoadObject* RoadObject::LookThroughTeleports(RoadObject* result) const {
   // A chain of teleports visits each at most once unless the lanes form a loop without
   // anything in it; then nothing lies ahead.
   std::size_t jumps = 0;
@@ -132,7 +135,10 @@ RoadObject* RoadObject::SearchLeaderInLane(int lane) const {
 }
 
 RoadObject* RoadObject::FollowerInLane(int lane) const {
-  RoadObject* result = PreviousWithLane(lane);
+  return LookBackThroughTeleports(PreviousWithLane(lane));
+}
+
+RoadObject* RoadObject::LookBackThroughTeleports(RoadObject* result) const {
   std::size_t jumps = 0;
   while (result != nullptr && result->type_ == RO_REVERSETELEPORT) {
     RoadObject* otherEnd = result->Teleport()->OtherEnd();
@@ -182,6 +188,7 @@ bool RoadObject::ChangeLane(int lane) {
   }
   CutFromLane();
   lane_ = static_cast<int8_t>(lane);
+  Vehicle()->ForgetPlace();
   LinkIntoLane();
   return true;
 }
@@ -232,6 +239,7 @@ DetectorInfo* RoadObject::Detector() const {
 void RoadObject::SetLaneWhileCut(int lane) {
   if (!KAVRO_ASSERT(!inLane_)) return;
   lane_ = static_cast<int8_t>(lane);
+  if (VehicleInfo* info = Vehicle()) info->ForgetPlace();
 }
 
 void RoadObject::LinkIntoLane() {

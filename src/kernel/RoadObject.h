@@ -170,7 +170,7 @@ class RoadObject {
 
   // List maintenance for vehicle motion. A vehicle is cut from its lane links, may take a new
   // lane value and place in the global list while cut, and is then linked into its lane.
-  void SetPosition(float position) { position_ = position; }
+  inline void SetPosition(float position);  // defined in VehicleInfo.h
   void SetNumber(int number) { number_ = number; }
   void CutFromLane() {
     if (!inLane_) return;
@@ -200,6 +200,10 @@ class RoadObject {
   bool NeighboursFromHint(int lane, RoadObject** before, RoadObject** after) const;
   void RememberHint(int lane, RoadObject* object) const;
   RoadObject* SearchLeaderInLane(int lane) const;
+  /// From the nearest object of a lane ahead / behind, what LeaderInLane / FollowerInLane
+  /// return: teleports (reverse teleports) are looked through to the lane beyond them.
+  RoadObject* LookThroughTeleports(RoadObject* nearest) const;
+  RoadObject* LookBackThroughTeleports(RoadObject* nearest) const;
   /// AimSpeed() when the remembered value does not hold.
   float WorkOutAimSpeed() const;
 

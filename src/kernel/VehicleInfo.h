@@ -65,26 +65,31 @@ class VehicleInfo : public RoadObjectExtras {
   float accelerationDelay = 0;  // [s] simulated time the reaction delay ends; 0 = none
   char statusText[21] = {};     // lane change wish and route choice for the data window
 
-  // The last AimSpeed() worked out, with what it depended on: the section, found from the
-  // position, holds for every position in (from, to]; the step asks for the aim speed many
-  // times per vehicle, and the vehicle stays in a section for many steps.
+  // The last AimSpeed() worked out: the section, found from the position, holds for every
+  // position in (from, to] of the lane; the step asks for the aim speed many times per
+  // vehicle, and the vehicle stays in a section for many steps. The vehicle's moves and lane
+  // changes clear it when it no longer holds; the road's layout version is checked.
   struct AimSpeedMemo {
-    float from = 0;  // [m] the section's boundary
-    float to = 0;    // [m] the next boundary, or infinity
-    int lane = -1;   // -1 = none
-    const VehicleParams* params = nullptr;
+    bool valid = false;
+    float from = 0;       // [m] the section's boundary
+    float to = 0;         // [m] the next boundary, or infinity
     unsigned layout = 0;  // the kernel's road layout version
     float value = 0;      // [m/s]
   } aimSpeedMemo;
 
-  // Where a search over all the lane change areas of the vehicle's lane found none for it:
-  // none lies further downstream in that lane (Kernel::CurrentArea).
+  // A search over all the lane change areas of the vehicle's lane found none for it: none
+  // lies further downstream in that lane (Kernel::CurrentArea). Cleared by a lane change or
+  // a move other than downstream.
   struct NoAreaMemo {
-    float position = 0;  // [m]
-    int lane = -1;       // -1 = none
-    int32_t destination = 0;
+    bool valid = false;
     unsigned areas = 0;  // the kernel's version of its lists of areas
   } noArea;
+
+  /// Forgets what was worked out for the vehicle's lane and place.
+  void ForgetPlace() {
+    aimSpeedMemo.valid = false;
+    noArea.valid = false;
+  }
 
   // The section GetSection() found for the power limit, which holds for every position in
   // [from, to): the boundary's position up to the next object of the boundaries' lane.
@@ -113,4 +118,9 @@ class VehicleInfo : public RoadObjectExtras {
 
 inline VehicleInfo* RoadObject::Vehicle() const {
   return IsVehicle() ? static_cast<VehicleInfo*>(extras_.get()) : nullptr;
+}
+
+inline void RoadObject::SetPosition(float position) {
+  position_ = position;
+  if (VehicleInfo* info = Vehicle()) info->ForgetPlace();
 }

@@ -3,18 +3,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "config/FurniturePlacement.h"
 #include "config/KDConfig.h"
-#include "config/ProgramMode.h"
 #include "config/RoadTypes.h"
 
 bool LanePavedAt(const KDConfig& config, int lane, int position) {
-  const int section = config.SectionAt(static_cast<float>(position));
-  if (section < 0 || lane < 0 || lane >= MaxLane()) return false;
-  return (config.IntPhysicalSectionProperty(section, lane, PP_LANETYPE) & LANE_PAVED) != 0;
+  return UnpavedLaneProblem(config, lane, position, position).empty();
 }
 
 bool AnyLanePavedAt(const KDConfig& config, int position) {
-  for (int lane = 0; lane < MaxLane(); ++lane)
+  for (int lane = 0; lane < config.MaxLane(); ++lane)
     if (LanePavedAt(config, lane, position)) return true;
   return false;
 }
@@ -129,9 +127,9 @@ std::string LightFieldsProblem(const KDConfig& config, int n, const LightFields&
   if (n >= 0 && n < config.TrafficLightCount() && !config.TrafficLightController(n).empty())
     return "The light is driven by its controller";
   if (f.position <= 0 || f.position >= config.Length()) return "Position outside the road";
-  if (!LanePavedAt(config, f.lane, f.position))
-    return "Lane " + std::to_string(f.lane + 1) + " is not paved at " + std::to_string(f.position) +
-           " m";
+  if (std::string problem = UnpavedLaneProblem(config, f.lane, f.position, f.position);
+      !problem.empty())
+    return problem;
   for (int i = 0; i < config.TrafficLightCount(); ++i)
     if (i != n && config.TrafficLightPosition(i) == f.position &&
         config.TrafficLightLane(i) == f.lane)
@@ -140,7 +138,6 @@ std::string LightFieldsProblem(const KDConfig& config, int n, const LightFields&
   if (f.yellow <= 0) return "Yellow time must be above 0";
   if (f.green + f.yellow >= f.cycle) return "Green and yellow time must be below the cycle time";
   if (f.offset < 0) return "Offset must not be negative";
-  if (f.lane < 0 || f.lane >= MAX_KAVROLANE) return "Bad lane";
   if (!config.TrafficLightValid("", f.position, f.lane, f.cycle, f.green, f.yellow, f.offset))
     return "Not a valid traffic light";
   return {};

@@ -11,7 +11,7 @@ enum class RoadDrawKind : std::uint32_t {
   Destination = 1,  // value: index + 1 + 256 x (rank + 1 of the selected lane change area)
   Origin = 2,
   Detector = 3,
-  TrafficLight = 4,
+  TrafficLight = 4,  // value: light + 1 + 4096 x (lane detector + 1)
   SpeedSuppression = 5,
   SpeedLimit = 6,
   SurfaceDetail = 7,  // external model surface detail; value = detail + 1
@@ -42,4 +42,20 @@ constexpr int SelectedDestination(std::uint32_t flags) {
 /// Kind 1: the rank of the selected lane change area, -1 for none.
 constexpr int SelectedAreaRank(std::uint32_t flags) {
   return DrawValue(flags) >= 1 ? ((DrawValue(flags) - 1) >> 8) - 1 : -1;
+}
+/// Kind 4: the chosen traffic light and lane detector of the traffic control page (-1: none).
+constexpr std::uint32_t TrafficControlSelection(int light, int laneDetector) {
+  return MakeRoadDrawFlags(
+      RoadDrawKind::TrafficLight,
+      static_cast<std::uint32_t>(light >= 0 && light < 4095 ? light + 1 : 0) +
+          4096u * static_cast<std::uint32_t>(
+                      laneDetector >= 0 && laneDetector < 1023 ? laneDetector + 1 : 0));
+}
+/// Kind 4: the highlighted traffic light, -1 for none.
+constexpr int SelectedTrafficLight(std::uint32_t flags) {
+  return DrawKind(flags) == RoadDrawKind::TrafficLight ? (DrawValue(flags) & 4095) - 1 : -1;
+}
+/// Kind 4: the highlighted lane detector, -1 for none.
+constexpr int SelectedLaneDetector(std::uint32_t flags) {
+  return DrawKind(flags) == RoadDrawKind::TrafficLight ? (DrawValue(flags) >> 12) - 1 : -1;
 }

@@ -26,7 +26,8 @@ const Field kFields[] = {{"NumberOfRuns", &BatchSettings::NumberOfRuns, 1, 99999
                          {"ReportDetector", &BatchSettings::ReportDetector, 0, 999},
                          {"DropSpeed", &BatchSettings::DropSpeed, 0, 999},
                          {"FromLane", &BatchSettings::FromLane, 1, MAX_KAVROLANE},
-                         {"UpToLane", &BatchSettings::UpToLane, 1, MAX_KAVROLANE}};
+                         {"UpToLane", &BatchSettings::UpToLane, 1, MAX_KAVROLANE},
+                         {"CapacityWarmUp", &BatchSettings::CapacityWarmUp, 0, 999999999}};
 
 }  // namespace
 

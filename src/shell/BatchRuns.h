@@ -31,6 +31,7 @@ struct BatchSettings {
   int DropSpeed = 40;      // [km/h]
   int FromLane = 1;        // lanes count from 1
   int UpToLane = MAX_KAVROLANE;
+  int CapacityWarmUp = 0;  // [s] the capacity estimate leaves out periods that end before it
 };
 
 // Where a batch shows itself; the desktop program's batch page, or the lines of kavro-batch.

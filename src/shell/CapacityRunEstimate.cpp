@@ -187,8 +187,11 @@ std::vector<RunCapacityObservation> RunObservations(
       r.Kind = RunObservationKind::RightCensored;
       r.Low = highest;
     } else if (highest < 0 || breakdownFlow <= highest) {
+      // The run carried its highest flow and broke down at no more than that: one capacity
+      // cannot explain both, so the run counts as the highest flow it carried, the flow its
+      // batch result reports.
       r.Kind = RunObservationKind::Exact;
-      r.Low = r.High = breakdownFlow;
+      r.Low = r.High = std::max(highest, breakdownFlow);
     } else {
       r.Kind = RunObservationKind::Interval;
       r.Low = highest;

@@ -21,8 +21,9 @@ struct RunCapacityObservation {
 };
 
 /// One observation per run from the rows of an observations file (in run order): (L, U] with
-/// U the breakdown flow and L the highest earlier flow; exact at U when U <= L or when the run
-/// has no earlier period; right-censored at the highest flow of a run without breakdown.
+/// U the breakdown flow and L the highest earlier flow; exact at U when the run has no earlier
+/// period, exact at L (the highest flow it carried) when U <= L; right-censored at the highest flow
+/// of a run without breakdown.
 std::vector<RunCapacityObservation> RunObservations(
     const std::vector<CapacityObservation>& observations);
 

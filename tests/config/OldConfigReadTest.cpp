@@ -263,8 +263,9 @@ TEST(OldConfigRead, ReadsTrafficLightsAndLaneDetectors) {
   OldStyleFile file;
   file.trafficLightCount = {"2"};
   file.trafficLights = {"| 2500 1 1 90 40 3 10", "TLC1 2800 0 7 0 0 0 0"};
-  file.laneDetectorCount = {"1"};
-  file.laneDetectors = {"TLC1 2700 20 0 3"};
+  // The second lane detector stands on lane 3, which the road does not pave.
+  file.laneDetectorCount = {"2"};
+  file.laneDetectors = {"TLC1 2700 20 0 3", "TLC1 2700 20 2 4"};
   Reading reading = Read(file);
   ASSERT_TRUE(reading.result.ok) << reading.result.error.message;
   KDConfig& c = *reading.config;
@@ -272,11 +273,14 @@ TEST(OldConfigRead, ReadsTrafficLightsAndLaneDetectors) {
   EXPECT_EQ(c.TrafficLightController(0), "");
   EXPECT_EQ(c.TrafficLightCycleTime(0), 90);
   EXPECT_EQ(c.TrafficLightController(1), "TLC1");
-  ASSERT_EQ(c.LaneDetectorCount(), 1);
+  ASSERT_EQ(c.LaneDetectorCount(), 2);
   EXPECT_EQ(c.LaneDetectorPosition(0), 2700);
   EXPECT_EQ(c.LaneDetectorNumber(0), 3);
-  // The keyed format keeps them: nothing to warn of.
-  EXPECT_TRUE(reading.result.warnings.empty());
+  // Kept, with a warning in the words the pages refuse it with.
+  EXPECT_EQ(
+      reading.result.warnings,
+      std::vector<std::string>{"old.kav(" + std::to_string(file.LineOf(file.laneDetectors, 1)) +
+                               "): Lane detector 2: Lane 3 is not paved between 0 and 3000 m"});
 }
 
 TEST(OldConfigRead, ItemsWithoutLinesLeaveTwoSeparatorsInARow) {

@@ -33,6 +33,19 @@ class KernelProbe {
     return Kernel::VoluntaryUrgency(area, position);
   }
   void SetCurrentPhysSection(RoadObject* boundary) { kernel_.SetCurrentPhysSection(boundary); }
+  // The upstream sweep's knowledge of the lanes ahead, driven object by object.
+  void BeginSweep() { kernel_.BeginSweep(); }
+  unsigned ObjectChanges() const { return kernel_.objectChanges_; }
+  void NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges) {
+    kernel_.NoteSwept(object, upstream, objectChanges);
+  }
+  void SetSweepVehicle(const RoadObject* vehicle) { kernel_.sweepVehicle_ = vehicle; }
+  RoadObject* LeaderAside(const RoadObject* vehicle, int lane) {
+    return kernel_.LeaderAside(vehicle, lane);
+  }
+  RoadObject* FollowerAside(const RoadObject* vehicle, int lane) {
+    return kernel_.FollowerAside(vehicle, lane);
+  }
   void DestroyAllObjects() { kernel_.DestroyAllObjects(); }
 
  private:

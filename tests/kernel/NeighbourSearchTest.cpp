@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
+#include "kernel/KernelProbe.h"
 #include "kernel/KernelTestSupport.h"
 
 // A vehicle finds its neighbours in other lanes from the objects of those lanes it met before
@@ -147,5 +148,43 @@ TEST_F(NeighbourSearch, RandomTrafficAlwaysAnswersAsTheWalk) {
     }
     ASSERT_EQ(kernel_.CheckObjectLists(), "") << round;
     ASSERT_TRUE(NeighboursAsWalked(kernel_)) << round;
+  }
+}
+
+TEST_F(NeighbourSearch, TheSweepAnswersAsTheListsForTheDecidingVehicle) {
+  // A sink in the middle of lane 1 that vehicles pass, and a teleport from lane 3 into lane 2
+  // that the lookups see through.
+  kernel_.CreateObject(1, RO_SINK, 6000, 1);
+  RoadObject* teleport = kernel_.CreateObject(3, RO_TELEPORT, 7000, 0);
+  RoadObject* exit = kernel_.CreateObject(2, RO_REVERSETELEPORT, 7500, 0);
+  ASSERT_TRUE(kernel_.LinkTeleports(teleport, exit));
+  std::mt19937 random(20261213);
+  for (int k = 0; k < 60; ++k) Add(static_cast<int>(random() % 3), 10.0f + random() % 9000);
+  KernelProbe probe(kernel_);
+  for (int sweep = 0; sweep < 30; ++sweep) {
+    probe.BeginSweep();
+    for (RoadObject* object = kernel_.EndOfRoad(); object != nullptr;) {
+      RoadObject* upstream = object->Previous();
+      const unsigned changes = probe.ObjectChanges();
+      if (object->IsVehicle()) {
+        probe.SetSweepVehicle(object);
+        for (int lane = 0; lane <= 4; ++lane) {
+          ASSERT_EQ(probe.LeaderAside(object, lane), object->LeaderInLane(lane)) << sweep;
+          ASSERT_EQ(probe.FollowerAside(object, lane), object->FollowerInLane(lane)) << sweep;
+        }
+        // Decide: now and then a lane change, a move onto the place of the object ahead, an
+        // object created or destroyed downstream.
+        if (random() % 3 == 0) object->ChangeLane(object->Lane() == 2 ? 1 : object->Lane() + 1);
+        float target = object->Position() + static_cast<float>(random() % 200);
+        if (random() % 4 == 0 && object->Next() != nullptr)
+          target = std::max(object->Position(), object->Next()->Position());
+        if (target < 9990) object->MoveVehicle(target, 20, 0);
+        if (random() % 40 == 0) Add(static_cast<int>(random() % 3), object->Position() + 1);
+        probe.SetSweepVehicle(nullptr);
+      }
+      probe.NoteSwept(object, upstream, changes);
+      object = upstream;
+    }
+    ASSERT_EQ(kernel_.CheckObjectLists(), "");
   }
 }

@@ -151,7 +151,7 @@ TEST(FurniturePlacement, LightsAndDetectorsStandOnPavedLanesInsideTheRoad) {
     EXPECT_EQ(DetectorPositionProblem(*road, c.position, -1), c.problem) << c.position;
   EXPECT_EQ(DetectorPositionProblem(*road, 700, 0), "");  // the detector itself
   EXPECT_EQ(road->LaneDetectorRefusal("ramp", 1010, 20, 3),
-            "lane 4 is not paved between 0 and 1000 m");
+            "Lane 4 is not paved between 0 and 1000 m");
   EXPECT_EQ(road->LaneDetectorRefusal("ramp", 1020, 20, 3), "");
   EXPECT_EQ(road->LaneDetectorRefusal("two words", 1020, 20, 3),
             "the controller's name must be one word");

@@ -38,7 +38,7 @@ const std::vector<CapacityObservation> kFiveRuns = {
     {2, 1, 300, 3500, false}, {2, 1, 600, 3900, false}, {2, 1, 900, 4200, true},  // (3900, 4200]
     {3, 1, 300, 3800, true},                                                      // exactly 3800
     {4, 1, 300, 3000, false}, {4, 1, 600, 4100, false},                           // above 4100
-    {5, 1, 300, 4000, false}, {5, 1, 600, 3950, true}};                           // exactly 3950
+    {5, 1, 300, 3950, false}, {5, 1, 600, 3900, true}};  // exactly 3950, the flow it carried
 
 TEST(RunObservations, OneObservationPerRun) {
   const std::vector<RunCapacityObservation> runs = RunObservations(kFiveRuns);

@@ -67,6 +67,24 @@ TEST(ConfigFileCheck, DetectorsSwitchedOffAreAWarning) {
   EXPECT_EQ(run.out, path + ": no problems found\n");
 }
 
+TEST(ConfigFileCheck, LightsAndLaneDetectorsOnUnpavedLanesAreWarnings) {
+  // Lane 4 is paved only upstream of 2000 m.
+  std::string path = Folder("check-unpaved") + "/unpaved.kav";
+  std::ofstream(path) << EditedConfigText(
+      {{20,
+        {"traffic light  0: | 3000 3 1 60 30 4 0", "traffic light  1: | 1500 3 1 60 30 4 0",
+         "lane detector  0: ramp 2010 20 3 1"}}});
+  BatchRun run = Batch({path, "--check"});
+  // Kept and warned of; what else the test road lacks follows.
+  EXPECT_EQ(
+      run.err.rfind("Warning: " + path + "(20): Traffic light 1: Lane 4 is not paved at 3000 m\n" +
+                        "Warning: " + path +
+                        "(22): Lane detector 1: Lane 4 is not paved between 2000 and 5000 m\n",
+                    0),
+      0u)
+      << run.err;
+}
+
 TEST(ConfigFileCheck, ReportsTheProblemWithItsLine) {
   std::string path = Folder("check") + "/bad.kav";
   std::ofstream(path) << EditedConfigText({{24, {"vehicle general param  0: 3.0 lane changes"}},

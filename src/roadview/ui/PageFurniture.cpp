@@ -339,7 +339,7 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
   layout->addWidget(BitBtnTrafficLightDeleteAll, 2, 4);
   layout->addWidget(BitBtnTrafficLightApply, 3, 4);
   LaneDetectors = new TLaneDetectorSection(
-      host_, [this] { return Chosen(); }, this);
+      host_, [this] { return Chosen(); }, [this] { Highlight(); }, this);
   layout->addWidget(LaneDetectors, 0, 6, 7, 1);
   layout->setColumnStretch(7, 1);
 
@@ -356,7 +356,13 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
 void TPageTrafficControl::ChooseLight(int n) {
   if (n >= host_.config().TrafficLightCount()) n = -1;
   ShowLight(n);
-  host_.highlight(n >= 0 ? MakeRoadDrawFlags(RoadDrawKind::TrafficLight, n + 1) : 0);
+  Highlight();
+}
+
+void TPageTrafficControl::Highlight() {
+  const int light = Chosen();
+  const int detector = LaneDetectors->Chosen();
+  host_.highlight(light >= 0 || detector >= 0 ? TrafficControlSelection(light, detector) : 0);
 }
 
 void TPageTrafficControl::NewClick() {

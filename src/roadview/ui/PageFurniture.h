@@ -81,6 +81,8 @@ class TPageTrafficControl : public QWidget, public RoadPageGestures {
   int Chosen() const;
   /// Chooses light n (-1 for none), highlights it on the road and redraws.
   void ChooseLight(int n);
+  /// Highlights the chosen light and lane detector on the road.
+  void Highlight();
   /// Reads the six fields; false when one is not a whole number.
   bool ReadFields(LightFields& fields) const;
   void WriteFields(const LightFields& fields);

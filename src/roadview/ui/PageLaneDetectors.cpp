@@ -35,10 +35,11 @@ std::string LaneDetectorListEntry(const KDConfig& config, int n) {
 }
 
 TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<int()> chosenLight,
-                                           QWidget* parent)
+                                           std::function<void()> highlight, QWidget* parent)
     : QGroupBox("Lane detectors", parent),
       host_(std::move(host)),
-      chosenLight_(std::move(chosenLight)) {
+      chosenLight_(std::move(chosenLight)),
+      highlight_(std::move(highlight)) {
   setObjectName("GroupBoxLaneDetectors");
   auto* layout = new QGridLayout(this);
   ComboBoxCurrentLaneDetector = new QComboBox(this);
@@ -94,8 +95,10 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
           &TLaneDetectorSection::FieldsChanged);
   connect(ComboBoxLaneDetectorLane, &QComboBox::activated, this,
           &TLaneDetectorSection::FieldsChanged);
-  connect(ComboBoxCurrentLaneDetector, &QComboBox::activated, this,
-          &TLaneDetectorSection::ChooseLaneDetector);
+  connect(ComboBoxCurrentLaneDetector, &QComboBox::activated, this, [this](int n) {
+    ChooseLaneDetector(n);
+    if (highlight_) highlight_();
+  });
   connect(BitBtnLaneDetectorNew, &QPushButton::clicked, this, &TLaneDetectorSection::NewClick);
   connect(BitBtnLaneDetectorApply, &QPushButton::clicked, this, &TLaneDetectorSection::ApplyClick);
   connect(BitBtnLaneDetectorRemove, &QPushButton::clicked, this,
@@ -193,6 +196,7 @@ void TLaneDetectorSection::NewClick() {
   config.AddLaneDetector(controller, position, kNewLaneDetectorLength, lane, number);
   host_.changed();
   ChooseLaneDetector(host_.config().LaneDetectorCount() - 1);
+  if (highlight_) highlight_();
   EditLaneDetectorPosition->setFocus();
   EditLaneDetectorPosition->selectAll();
 }
@@ -207,6 +211,7 @@ void TLaneDetectorSection::ApplyClick() {
                                     NumberField->Entry().Whole());
   host_.changed();
   ChooseLaneDetector(n);
+  if (highlight_) highlight_();
 }
 
 void TLaneDetectorSection::RemoveClick() {
@@ -216,4 +221,5 @@ void TLaneDetectorSection::RemoveClick() {
   host_.config().DeleteLaneDetector(n);
   host_.changed();
   ChooseLaneDetector(std::min(n, host_.config().LaneDetectorCount() - 1));
+  if (highlight_) highlight_();
 }

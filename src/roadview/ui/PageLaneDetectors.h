@@ -20,9 +20,10 @@ class TLaneDetectorSection : public QGroupBox {
   Q_OBJECT
 
  public:
-  /// `chosenLight` gives the light chosen on the page, -1 for none.
+  /// `chosenLight` gives the light chosen on the page, -1 for none; `highlight` shows the
+  /// page's choice on the road after the user chose or changed a lane detector.
   TLaneDetectorSection(TrafficPageHost host, std::function<int()> chosenLight,
-                       QWidget* parent = nullptr);
+                       std::function<void()> highlight, QWidget* parent = nullptr);
   /// Rebuilds the list keeping the choice, and shows the chosen detector's fields.
   void Refresh();
   /// Chooses lane detector n (-1 for none) and shows its fields.
@@ -52,6 +53,7 @@ class TLaneDetectorSection : public QGroupBox {
 
   TrafficPageHost host_;
   std::function<int()> chosenLight_;
+  std::function<void()> highlight_;
   bool filling_ = false;
 };
 

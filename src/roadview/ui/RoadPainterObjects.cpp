@@ -229,7 +229,7 @@ void DrawDetectorLabels(const KDConfig& config, RoadCanvas& canvas, const RoadVi
 void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, const FurnitureStates* furniture,
                                        RoadCanvas& canvas, const RoadViewport& view,
                                        std::uint32_t flags) {
-  const int selected = DrawKind(flags) == RoadDrawKind::TrafficLight ? DrawValue(flags) - 1 : -1;
+  const int selected = SelectedTrafficLight(flags);
   QPainter& painter = canvas.Painter();
   for (int i = 0; i < config.TrafficLightCount(); ++i) {
     const std::string number = std::to_string(i + 1);
@@ -263,9 +263,11 @@ void DrawTrafficLightsAndLaneDetectors(const KDConfig& config, const FurnitureSt
     const int state = furniture ? furniture->LaneDetector(i) : FurnitureStates::LANEDETECTOR_FREE;
     const int position = config.LaneDetectorPosition(i);
     const int t = LaneTop(static_cast<float>(config.LaneDetectorLane(i)));
+    const RgbColor color = i == SelectedLaneDetector(flags) ? RoadColor::Red
+                           : state == 300                   ? RoadColor::Gray
+                                                            : RoadColor::Yellow;
     canvas.Outline(
         PositionToPixel(view, static_cast<float>(position - config.LaneDetectorLength(i))), t + 4,
-        PositionToPixel(view, static_cast<float>(position)), t + 20, 2,
-        state == 300 ? RoadColor::Gray : RoadColor::Yellow);
+        PositionToPixel(view, static_cast<float>(position)), t + 20, 2, color);
   }
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-const NumberRange kShareRange{0, 100, 0, "%"};
-
 // A cell editor hands its text to the table as it is: the table reads it whole and refuses
 // it whole, so nothing is cut on the way.
 class ShareCellDelegate : public QStyledItemDelegate {
@@ -93,11 +91,11 @@ bool TShareTable::TakeCell(int row, int column, const std::string& text) {
     }
     return Refuse(problem);
   };
-  const NumberEntry entry = ReadNumberEntry(text, kShareRange);
+  const NumberEntry entry = ReadNumberEntry(text, Range);
   if (!entry.Accepted()) {
     const bool unchanged = entry.problem == NumberProblem::Empty;
     if (unchanged) return false;
-    return refuse(NumberRefusalText("Share", text, kShareRange, entry.problem));
+    return refuse(NumberRefusalText("Share", text, Range, entry.problem));
   }
   if (entry.Whole() == percents_[row][column]) return true;
   if (const std::string locked = Locked ? Locked() : ""; !locked.empty()) return refuse(locked);
@@ -119,6 +117,10 @@ bool TShareTable::PasteBlock(const std::string& text) {
   RowPercents rows;
   for (size_t i = 0; i < block.size(); ++i) {
     const int r = row + static_cast<int>(i);
+    for (const int share : block[i])
+      if (share < Range.minimum || share > Range.maximum)
+        return Refuse("Paste: line " + std::to_string(i + 1) + ": " + std::to_string(share) +
+                      " is outside the range; allowed is " + NumberRangeText(Range));
     if (r >= static_cast<int>(percents_.size()))
       return Refuse("Paste: line " + std::to_string(i + 1) + " has no row of the table");
     const std::vector<int> shares = RowWithTypedShares(percents_[r], column, block[i], problem);

@@ -166,7 +166,10 @@ TPageBatch::TPageBatch(RunController& run, QWidget* parent)
   // The warnings about the settings follow them; those about the runs come with the runs.
   for (QComboBox* list : {ComboBoxStopSpeed, ComboBoxReportFlowAt})
     connect(list, &QComboBox::currentIndexChanged, this, [this] { ShowCapacityWarnings(); });
-  connect(EditWarmUp, &QLineEdit::editingFinished, this, [this] { ShowCapacityWarnings(); });
+  connect(EditWarmUp, &QLineEdit::editingFinished, this, [this] {
+    StoreSettings();
+    ShowCapacityWarnings();
+  });
 
   runner_->SetObserver(this);
   runner_->Settings().NumberOfRuns = 10;
@@ -246,6 +249,7 @@ BatchSettings TPageBatch::FieldSettings() const {
   if (drop.Accepted()) s.DropSpeed = drop.Whole();
   s.FromLane = ComboBoxFromLane->currentIndex() + 1;
   s.UpToLane = ComboBoxUpToLane->currentIndex() + 1;
+  s.CapacityWarmUp = WarmUp();
   return s;
 }
 
@@ -265,6 +269,7 @@ void TPageBatch::ShowSettings(const BatchSettings& s) {
   DropSpeedField->Show(s.DropSpeed);
   choose(ComboBoxFromLane, s.FromLane - 1);
   choose(ComboBoxUpToLane, s.UpToLane - 1);
+  EditWarmUp->setText(QString::number(s.CapacityWarmUp));
 }
 
 void TPageBatch::LoadStoredSettings() {

@@ -318,15 +318,20 @@ void TFormCapacity::DrawEstimate(QPainter& painter, const CapacityMapping& map) 
     painter.drawLine(x, bottom - 6, x, bottom);
   }
   painter.restore();
-  // The numbers of both estimates under the summary, each in its curve's colour.
+  // The numbers of both estimates, each in its curve's colour, in the lower right corner of
+  // the plot, which distribution curves leave free.
   const std::vector<std::string> lines = Texts().Word(CapacityLegendNumbers(summary_));
   const QColor colours[] = {kRunCurveColor, kCurveColor, Qt::black};
-  int top = 22;
+  int top = bottom - 10 - static_cast<int>(lines.size()) * painter.fontMetrics().height();
   for (size_t i = 0; i < lines.size(); ++i) {
     estimateText_ += (i == 0 ? "" : "\n") + lines[i];
     const QString text = FromText(lines[i]);
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    // On a pale ground, so that the curves running under the text do not cross it out.
+    painter.fillRect(right - width - 2, top, width + 4, painter.fontMetrics().height(),
+                     QColor(255, 255, 255, 224));
     painter.setPen(colours[std::min<size_t>(i, 2)]);
-    TextAt(painter, right - painter.fontMetrics().horizontalAdvance(text), top, text);
+    TextAt(painter, right - width, top, text);
     top += painter.fontMetrics().height();
   }
   painter.setPen(Qt::black);

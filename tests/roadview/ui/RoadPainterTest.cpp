@@ -310,6 +310,11 @@ TEST(DrawRoadLayoutGlyphs, LaneDetectorOutlinesByState) {
   picture.furniture.LaneDetectorState(0, 301);
   picture.Draw(config);
   EXPECT_PIXEL(picture, x1, LaneTop(0) + 12, RoadColor::Yellow);
+  // The chosen one is red, whether or not a light is chosen too.
+  for (int light : {-1, 0}) {
+    picture.Draw(config, TrafficControlSelection(light, 0));
+    EXPECT_PIXEL(picture, x1, LaneTop(0) + 12, RoadColor::Red);
+  }
 }
 
 TEST(DrawRoadLayoutLabels, SpeedLimitAndSuppressionViews) {

@@ -220,6 +220,9 @@ TEST_F(FormMainFurnitureTest, LaneDetectorsOfALightAreAddedMovedAndRemoved) {
   EXPECT_EQ(Config().LaneDetectorController(0), "light1");
   EXPECT_EQ(Config().LaneDetectorPosition(0), 2000);
   EXPECT_EQ(Config().LaneDetectorLane(0), 1);
+  // The road shows the chosen light and the chosen lane detector.
+  EXPECT_EQ(SelectedTrafficLight(form->RoadView()->DrawFlags()), 0);
+  EXPECT_EQ(SelectedLaneDetector(form->RoadView()->DrawFlags()), 0);
 
   const int points = form->Undo().Top();
   QLineEdit* position = section->EditLaneDetectorPosition;
@@ -234,7 +237,7 @@ TEST_F(FormMainFurnitureTest, LaneDetectorsOfALightAreAddedMovedAndRemoved) {
   EXPECT_EQ(form->Undo().Top(), points);
   section->ComboBoxLaneDetectorLane->setCurrentIndex(6);  // lane 7 is not paved
   Type(position, "1950");
-  EXPECT_NE(section->BitBtnLaneDetectorApply->toolTip().indexOf("lane 7 is not paved"), -1);
+  EXPECT_NE(section->BitBtnLaneDetectorApply->toolTip().indexOf("Lane 7 is not paved"), -1);
   section->ComboBoxLaneDetectorLane->setCurrentIndex(1);
   Type(position, "1950");
   QTest::keyClick(position, Qt::Key_Return);

@@ -158,6 +158,9 @@ TEST_F(PageBatchInForm, SettingsAreKeptPerConfigurationFileAcrossARestart) {
   QTest::keyClick(page->EditNumberOfRuns, Qt::Key_Return);
   page->ComboBoxUpToLane->setCurrentIndex(0);
   emit page->ComboBoxUpToLane->activated(0);
+  page->EditWarmUp->setFocus();
+  QTest::keyClicks(page->EditWarmUp, "120");
+  QTest::keyClick(page->EditWarmUp, Qt::Key_Tab);
   // A new configuration has settings of its own: the defaults.
   form.SetQuestionAsker([](const Question&) { return Answer::No; });
   form.ItemNewClick();
@@ -171,6 +174,7 @@ TEST_F(PageBatchInForm, SettingsAreKeptPerConfigurationFileAcrossARestart) {
   EXPECT_EQ(again.Runs().BatchPage()->EditNumberOfRuns->text(), "7");
   EXPECT_EQ(again.Runs().BatchPage()->StringGridBatch->rowCount(), 7);
   EXPECT_EQ(again.Runs().BatchPage()->ComboBoxUpToLane->currentIndex(), 0);
+  EXPECT_EQ(again.Runs().BatchPage()->EditWarmUp->text(), "120");
 }
 
 TEST_F(PageBatchInForm, FiveRunsStopResumeSaveAndCapacity) {
@@ -310,7 +314,7 @@ TEST_F(PageBatchInForm, TraceEntriesTickAndUntick) {
   std::filesystem::remove_all(folder);
 }
 
-// Not part of the suite: 20 runs stopped and reported at detector 3 with a warm-up of 240 s,
+// Not part of the suite: 20 runs stopped and reported at detector 3 with a warm-up of 120 s,
 // the batch page and the capacity window with both estimates, for the help file.
 //   QT_QPA_PLATFORM=offscreen KAVRO_SCREENSHOT_DIR=/tmp build-tests/tests/kavro_ui_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='*CapacityScreenshots*'
@@ -325,7 +329,7 @@ TEST_F(PageBatchInForm, DISABLED_CapacityScreenshots) {
   TypeRuns("20");
   page->ComboBoxStopSpeed->setCurrentIndex(3);
   page->ComboBoxReportFlowAt->setCurrentIndex(2);
-  page->EditWarmUp->setText("240");
+  page->EditWarmUp->setText("120");
   QTest::mouseClick(page->BitBtnStart, Qt::LeftButton);
   for (int i = 0; i < 10; ++i) QApplication::processEvents();
   EXPECT_TRUE(form.grab().save(QString::fromStdString((out / "batch-page.png").string())));
