@@ -278,7 +278,8 @@ void TPageParameters::SliderChange(int row, int position) {
   host_.recordUndo(mode_ == DOVEL ? "parameter change" : "change vehicle driver parameter");
   const ParamGridRow& data = rows_[row];
   StoreParamValue(host_.config(), kind, ChosenType(), row,
-                  SliderValue(data.low, data.high, data.steps, position));
+                  mode_ == DOVEL ? ModelSliderValue(data.low, data.high, data.steps, position)
+                                 : SliderValue(data.low, data.high, data.steps, position));
   changing_ = false;
   RebuildParamGrid();
 }
