@@ -98,7 +98,11 @@ TPageParameters::TPageParameters(TrafficPageHost host, QWidget* parent)
   gridLayout->setContentsMargins(0, 0, 0, 0);
   StringGridVDC = new QTableWidget(0, 5, PanelParameterGrid);
   StringGridVDC->setObjectName("StringGridVDC");
-  StringGridVDC->setHorizontalHeaderLabels({"Parameter", "Low limit", "High limit", "Value", ""});
+  QStringList headers;
+  for (const char* label :
+       {"LabelGridParameter", "LabelGridLowLimit", "LabelGridHighLimit", "LabelGridValue"})
+    headers << FromText(host_.text(label));
+  StringGridVDC->setHorizontalHeaderLabels(headers << "");
   StringGridVDC->verticalHeader()->hide();
   StringGridVDC->horizontalHeader()->setStretchLastSection(true);
   StringGridVDC->setSelectionMode(QAbstractItemView::NoSelection);
