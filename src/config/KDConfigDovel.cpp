@@ -247,10 +247,14 @@ void KDConfig::SendVDRowToModel(int v) {
   for (int d = 0; same && d < drivers; ++d)
     same = total > 0 && std::fabs(held[d] / total - VDProbability(v, d)) < 0.005f;
   if (same) return;
-  for (int d = 0; d < drivers; ++d)
+  for (int d = 0; d < drivers; ++d) {
+    // Hundredths times a share in hundredths: the product to six digits, so that the model
+    // holds 0.51 for 60 % of 0.85 (the float product is 0.51000005).
+    const double product = static_cast<double>(VDProbability(v, d)) * share;
     if (!link.SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FREQUENCY, v + 1, d + 1,
-                        static_cast<double>(VDProbability(v, d)) * share))
+                        std::stod(Format("%.6g", product))))
       return;
+  }
 }
 
 void KDConfig::SetUseInjectionFile(bool use) {

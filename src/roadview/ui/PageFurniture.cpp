@@ -14,6 +14,7 @@
 #include "roadview/RoadEditing.h"
 #include "roadview/ui/PageLaneDetectors.h"
 #include "roadview/ui/TypedField.h"
+#include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -292,7 +293,8 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
   ComboBoxTrafficLightLane = new QComboBox(this);
   ComboBoxTrafficLightLane->setObjectName("ComboBoxTrafficLightLane");
   for (int lane = 1; lane <= 12; ++lane)
-    ComboBoxTrafficLightLane->addItem(QString("Lane %1").arg(lane));
+    ComboBoxTrafficLightLane->addItem(
+        FromText(FillNumberDirective(host_.text("LabelTrafficLightLane"), lane)));
   ComboBoxTrafficLightLane->setCurrentIndex(0);
   layout->addWidget(ComboBoxTrafficLightLane, 1, 3);
   const char* const names[4][3] = {{"EditTrafficLightCycleTime", "Cycle time:", "90"},

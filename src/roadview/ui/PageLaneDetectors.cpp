@@ -10,6 +10,7 @@
 #include "config/ConfigValueRules.h"
 #include "config/KDConfig.h"
 #include "roadview/ui/TypedField.h"
+#include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -52,7 +53,8 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
   ComboBoxLaneDetectorLane = new QComboBox(this);
   ComboBoxLaneDetectorLane->setObjectName("ComboBoxLaneDetectorLane");
   for (int lane = 1; lane <= 12; ++lane)
-    ComboBoxLaneDetectorLane->addItem(QString("Lane %1").arg(lane));
+    ComboBoxLaneDetectorLane->addItem(
+        FromText(FillNumberDirective(host_.text("LabelTrafficLightLane"), lane)));
   const char* const captions[] = {"Controller:", "Position:", "Length:", "Lane:", "Number:"};
   QWidget* fields[] = {EditLaneDetectorController, EditLaneDetectorPosition, EditLaneDetectorLength,
                        ComboBoxLaneDetectorLane, EditLaneDetectorNumber};

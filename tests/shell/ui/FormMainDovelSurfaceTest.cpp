@@ -191,7 +191,11 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
   EXPECT_EQ(UndoCaption(), "&Undo set speed limit");
   // The road's label shows the section's limit on every lane.
   EXPECT_NE(LaneStrip(0, 5), before);
-  form->ItemUndoClick();  // one undo point for both sections
+  // Ctrl+Z in the field, with nothing typed since, is the window's Undo: one undo point for both
+  // sections.
+  form->activateWindow();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(LaneStrip(0, 5), before);
   for (int section : {0, 1}) EXPECT_EQ(Cell(section, 0, PP_SPEEDLIMIT), 120.0f) << section;
   EXPECT_EQ(field->text(), "120");
