@@ -118,7 +118,7 @@ BENCHMARK(BM_CapacityReportMillionRows)->Unit(benchmark::kMillisecond);
 // The SVG picture of the report of 10^5 runs; wanted: under 0.5 s.
 void BM_CapacityPlotSvgHundredThousandRuns(benchmark::State& state) {
   const CapacitySummary summary = SummarizeCapacity(RisingRuns(100000), 100000);
-  for (auto _ : state) benchmark::DoNotOptimize(CapacityPlotSvg(summary, {}).size());
+  for (auto _ : state) benchmark::DoNotOptimize(CapacityPlotSvg(summary, {}, TextTable()).size());
 }
 BENCHMARK(BM_CapacityPlotSvgHundredThousandRuns)->Unit(benchmark::kMillisecond);
 

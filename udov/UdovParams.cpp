@@ -38,7 +38,7 @@ const ParamDef kParams[] = {
     {1, 11, UDOV_TYPE_REAL, 0, 0, 100, 1, "general9", "Spare", "Not used by this model", "%g"},
     {1, 12, UDOV_TYPE_REAL, 0, 0, 100, 1, "general10", "Spare", "Not used by this model", "%g"},
     {1, 13, UDOV_TYPE_REAL, 0, 1, 1440, 1, "simulationtime", "Simulation time",
-     "Length of a run [min]", "%.0f min"},
+     "Length of a run [min]", "%g min"},
     {1, 14, UDOV_TYPE_REAL, 0, 0, 100, 1, "general12", "Spare", "Not used by this model", "%g"},
     {1, 15, UDOV_TYPE_REAL, 0, 0, 100, 1, "general13", "Spare", "Not used by this model", "%g"},
     {1, 16, UDOV_TYPE_REAL, 0, 0, 100, 1, "general14", "Spare", "Not used by this model", "%g"},
@@ -277,7 +277,12 @@ const ParamDef* FindParamByKey(const std::string& key) {
     return map;
   }();
   auto found = byKey.find(key);
-  return found == byKey.end() ? nullptr : found->second;
+  if (found != byKey.end()) return found->second;
+  // Keys older files use for a parameter that has been named since: the same parameter, read
+  // with the same value, saved under its new name.
+  static const std::map<std::string, std::string> oldKeys = {{"vehicle14", "specificpower"}};
+  auto old = oldKeys.find(key);
+  return old == oldKeys.end() ? nullptr : byKey.at(old->second);
 }
 
 const std::vector<const ParamDef*>& ConfigParams() {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/DovelConfig.h"
 #include "config/DovelLink.h"
@@ -233,10 +234,27 @@ void KDConfig::SendVDRowToModel(int v) {
   if (!Forwarding()) return;
   DovelModelLink& link = *model_;
   const float share = OVProbability(0, v, false);
-  for (int d = 0; d < VDCTypeCount(VDC_DOVELDRIVER); ++d)
+  const int drivers = VDCTypeCount(VDC_DOVELDRIVER);
+  // The mirror keeps whole hundredths of the model's finer values (0.45 of 0.85 is 53 %): a
+  // row the model holds already, as the mirror rounds it, keeps the model's own numbers, so
+  // that sending the whole configuration again (Undo) leaves the file's values as they were.
+  std::vector<float> held(static_cast<size_t>(std::max(drivers, 0)));
+  float total = 0;
+  for (int d = 0; d < drivers; ++d)
+    total += held[d] =
+        link.RealValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FREQUENCY, v + 1, d + 1, -1);
+  bool same = drivers > 0 && std::fabs(total - share) < 0.5e-3f;
+  for (int d = 0; same && d < drivers; ++d)
+    same = total > 0 && std::fabs(held[d] / total - VDProbability(v, d)) < 0.005f;
+  if (same) return;
+  for (int d = 0; d < drivers; ++d) {
+    // Hundredths times a share in hundredths: the product to six digits, so that the model
+    // holds 0.51 for 60 % of 0.85 (the float product is 0.51000005).
+    const double product = static_cast<double>(VDProbability(v, d)) * share;
     if (!link.SendValue(UDOV_CLASS_GENERATION, UDOV_GENERATION_FREQUENCY, v + 1, d + 1,
-                        VDProbability(v, d) * share))
+                        std::stod(Format("%.6g", product))))
       return;
+  }
 }
 
 void KDConfig::SetUseInjectionFile(bool use) {

@@ -383,7 +383,8 @@ void KDConfig::SetTimeStep(float dt) {
 
 int KDConfig::MaxTime() const {
   if (mode_ != DOVEL) return maxTime_;
-  return static_cast<int>(dovelGeneral_[DOVEL_GENERAL_MAXTIME]) * 60;
+  // The model's simulation time [min] rules the run; a fraction of a minute counts too.
+  return static_cast<int>(dovelGeneral_[DOVEL_GENERAL_MAXTIME] * 60 + 0.5f);
 }
 
 void KDConfig::SetMaxTime(int t) {

@@ -71,6 +71,15 @@ float SliderValue(float low, float high, int steps, int position) {
   return low + static_cast<float>(position) * (high - low) / static_cast<float>(steps);
 }
 
+float ModelSliderValue(float low, float high, int steps, int position) {
+  if (steps <= 0) return low;
+  const double value = static_cast<double>(low) +
+                       static_cast<double>(position) * (static_cast<double>(high) - low) / steps;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return std::strtof(text, nullptr);
+}
+
 std::vector<ParamGridRow> BuildParamGridRows(const KDConfig& config, int kind, int type) {
   std::vector<ParamGridRow> rows;
   if (kind == kGeneralParamKind) {

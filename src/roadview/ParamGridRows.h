@@ -23,6 +23,9 @@ int SliderPageSize(int steps);
 int SliderPosition(float low, float high, int steps, float value);
 /// The value of slider position `position`.
 float SliderValue(float low, float high, int steps, int position);
+/// The external model's value at a slider position: the same value, to six significant digits,
+/// so that a step of a decimal number is saved as that decimal (1.4, not 1.4000001).
+float ModelSliderValue(float low, float high, int steps, int position);
 
 struct ParamGridRow {
   std::string name;  // with a blank at the end

@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 
 #include "config/ProgramError.h"
+#include "shell/BatchRunsMerge.h"
 #include "shell/DocumentSettings.h"
 
 std::string BatchSettingsGroup(const std::string& configFile) {
-  // FNV-1a over the bytes of the name: stable from one run of the program to the next.
-  std::uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : configFile) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  return Format("Batch/%016llx", static_cast<unsigned long long>(hash));
+  // The hash of the name's bytes is stable from one run of the program to the next.
+  return "Batch/" + ConfigurationFingerprint(configFile);
 }
 
 namespace {

@@ -196,11 +196,11 @@ int RunCapacityReport(const std::vector<std::string>& parameters, std::ostream& 
   BatchDetectors(joined.Batch, facts);
   facts.HeldBackRuns = joined.HeldBackRuns;
   facts.HeldBackOrigins = joined.HeldBackOrigins;
-  std::vector<std::string> warnings = CapacityFitWarnings(summary);
-  for (const std::string& warning : CapacityWarnings(facts, summary)) warnings.push_back(warning);
+  const TextTable texts;
+  const std::vector<std::string> warnings = AllCapacityWarnings(facts, summary, texts);
   for (const std::string& warning : warnings) err << "Warning: " << warning << '\n';
   if (!plot.empty()) {
-    if (!WriteCapacityPlot(plot, summary, warnings, error)) {
+    if (!WriteCapacityPlot(plot, summary, warnings, texts, error)) {
       err << "Error: cannot write \"" << plot << "\": " << error << '\n';
       return 1;
     }

@@ -131,14 +131,14 @@ WeibullFit FitWeibull(const std::vector<CapacityObservation>& observations) {
   int d = 0;
   for (const CapacityObservation& o : observations) {
     if (o.Flow <= 0 && o.Breakdown) {
-      fit.Failure = "a breakdown at a flow of 0";
+      fit.Failure = {"LabelFitBreakdownAtZero"};
       return fit;
     }
     maxFlow = std::max(maxFlow, o.Flow);
     if (o.Breakdown) ++d;
   }
   if (d == 0) {
-    fit.Failure = "no breakdown";
+    fit.Failure = {"LabelFitNoBreakdown"};
     return fit;
   }
   // Flows scaled by the largest keep q^alpha within range for any shape; censored flows of 0
@@ -158,16 +158,13 @@ WeibullFit FitWeibull(const std::vector<CapacityObservation>& observations) {
   for (const CapacityObservation& o : observations)
     if (o.Breakdown) lowestBreakdown = std::min(lowestBreakdown, o.Flow);
   if (lowestBreakdown == maxFlow) {
-    fit.Failure = Format(
-        "the likelihood has no maximum: every breakdown is at %d veh/h and no flow is higher, "
-        "so a step at that flow fits better than any Weibull curve",
-        maxFlow);
+    fit.Failure = {"LabelFitEveryBreakdownAt", {std::to_string(maxFlow)}};
     return fit;
   }
   const ShapeScore score{logFlows, breakdownLogSum / d};
   double alpha = 0;
   if (!SolveShape(score, alpha)) {
-    fit.Failure = "the shape could not be computed (no root of the likelihood equation found)";
+    fit.Failure = {"LabelFitNoShape"};
     return fit;
   }
   double sumZ = 0;
@@ -200,11 +197,11 @@ bool CompleteWeibullFit(WeibullFit& fit, double iaa, double iab, double ibb) {
   const double det = iaa * ibb - iab * iab;
   if (!(det > 0) || !(iaa > 0)) {
     fit.Converged = false;
-    fit.Failure = "the observed information is not positive definite";
+    fit.Failure = {"LabelFitInformation"};
     return false;
   }
   fit.Converged = true;
-  fit.Failure.clear();
+  fit.Failure = {};
   fit.VarLogShape = ibb / det;
   fit.VarLogScale = iaa / det;
   fit.CovLogShapeScale = -iab / det;

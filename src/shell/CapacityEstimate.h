@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/TextTable.h"
+
 // Stochastic capacity from batch runs. Every detector period of a run before its breakdown is
 // an observation of the flow the road carried: the period just before the speed drop is a
 // breakdown (the capacity was reached at that flow), the earlier ones are censored (the
@@ -51,9 +53,9 @@ std::vector<ProductLimitStep> ProductLimitEstimate(
 // breakdowns contribute the density, censored observations the survival function.
 struct WeibullFit {
   bool Converged = false;
-  std::string Failure;  // why there are no numbers, when not converged
-  double Shape = 0;     // alpha
-  double Scale = 0;     // beta [veh/h]
+  TextItem Failure;  // why there are no numbers, when not converged
+  double Shape = 0;  // alpha
+  double Scale = 0;  // beta [veh/h]
   // Covariance of (ln alpha, ln beta) from the observed information.
   double VarLogShape = 0;
   double VarLogScale = 0;

@@ -77,6 +77,11 @@ struct ReportLayout {
   }
 };
 
+const char* const kRunLabels[] = {"LabelCapacityRunMedian", "LabelCapacityRunNoBreakdown",
+                                  "LabelCapacityRunNoNumbers"};
+const char* const kPeriodLabels[] = {"LabelCapacityPeriodMedian", "LabelCapacityPeriodNoBreakdown",
+                                     "LabelCapacityPeriodNoNumbers"};
+
 void Band(PlotCanvas& canvas, const ReportLayout& layout, const PlotCurve& curve,
           PlotColour colour) {
   if (!curve.Shown) return;
@@ -87,10 +92,11 @@ void Band(PlotCanvas& canvas, const ReportLayout& layout, const PlotCurve& curve
 }
 
 void DrawReport(PlotCanvas& canvas, const CapacitySummary& summary,
-                const std::vector<std::string>& warnings, int width, int height) {
+                const std::vector<std::string>& warnings, const TextTable& texts, int width,
+                int height) {
   int minFlow = 0, maxFlow = 0;
   CapacityPlotRange(summary, minFlow, maxFlow);
-  const std::vector<std::string> numbers = CapacityLegendNumbers(summary);
+  const std::vector<std::string> numbers = texts.Word(CapacityLegendNumbers(summary));
   const ReportLayout layout{width, height, minFlow, maxFlow,
                             54 + 16 * static_cast<int>(numbers.size() + warnings.size())};
   const int left = ReportLayout::kLeft;
@@ -112,10 +118,10 @@ void DrawReport(PlotCanvas& canvas, const CapacitySummary& summary,
   }
   canvas.Line(left, top, left, layout.Bottom(), kBlack, 1);
   canvas.Line(left, layout.Bottom(), layout.Right(), layout.Bottom(), kBlack, 1);
-  canvas.Text(layout.Right(), layout.Bottom() + 36, "Capacity [veh/h]", TextAnchor::End, kBlack);
-  canvas.Text(16, top + layout.PlotHeight() / 2.0,
-              "Probability that the capacity is at most the flow", TextAnchor::Middle, kBlack,
-              true);
+  canvas.Text(layout.Right(), layout.Bottom() + 36, texts.Text("LabelCapacityAxis"),
+              TextAnchor::End, kBlack);
+  canvas.Text(16, top + layout.PlotHeight() / 2.0, texts.Text("LabelCapacityProbabilityAxis"),
+              TextAnchor::Middle, kBlack, true);
   // Bands under the curves, curves under the steps.
   Band(canvas, layout, overlay.PerPeriodFit, kPeriodBand);
   Band(canvas, layout, overlay.PerRunFit, kRunBand);
@@ -127,16 +133,15 @@ void DrawReport(PlotCanvas& canvas, const CapacitySummary& summary,
   for (int flow : overlay.Rug)
     canvas.Line(layout.X(flow), layout.Bottom() - 8, layout.X(flow), layout.Bottom(), kBlack, 0.8);
   // Legend in the upper left, where a distribution function has no points.
-  const std::pair<PlotColour, const char*> legend[] = {
-      {kRunSteps, "per run: self-consistent estimate"},
-      {kRunCurve, "per run: Weibull fit, 95 % band"},
-      {kPeriodSteps, "per period: product-limit estimate"},
-      {kPeriodCurve, "per period: Weibull fit, 95 % band"},
-      {kBlack, "breakdown flows (rug)"}};
+  const std::pair<PlotColour, const char*> legend[] = {{kRunSteps, "LabelCapacityRunSteps"},
+                                                       {kRunCurve, "LabelCapacityRunCurve"},
+                                                       {kPeriodSteps, "LabelCapacityPeriodSteps"},
+                                                       {kPeriodCurve, "LabelCapacityPeriodCurve"},
+                                                       {kBlack, "LabelCapacityRug"}};
   double y = top + 16;
-  for (const auto& [colour, text] : legend) {
+  for (const auto& [colour, label] : legend) {
     canvas.Line(left + 10, y - 4, left + 34, y - 4, colour, 2);
-    canvas.Text(left + 40, y, text, TextAnchor::Start, kBlack);
+    canvas.Text(left + 40, y, texts.Word(TextItem{label}), TextAnchor::Start, kBlack);
     y += 16;
   }
   // The numbers and the warnings under the plot.
@@ -146,7 +151,8 @@ void DrawReport(PlotCanvas& canvas, const CapacitySummary& summary,
     y += 16;
   }
   for (const std::string& warning : warnings) {
-    canvas.Text(left, y, "Warning: " + warning, TextAnchor::Start, kWarning);
+    canvas.Text(left, y, texts.Word({"LabelCapacityWarning", {warning}}), TextAnchor::Start,
+                kWarning);
     y += 16;
   }
 }
@@ -205,37 +211,42 @@ void CapacityPlotRange(const CapacitySummary& summary, int& minFlow, int& maxFlo
   if (maxFlow <= minFlow) maxFlow = minFlow + 100;
 }
 
-std::vector<std::string> CapacityLegendNumbers(const CapacitySummary& summary) {
-  std::vector<std::string> lines;
-  const std::pair<const char*, const WeibullFit*> fits[] = {{"per run", &summary.RunFit},
-                                                            {"per period", &summary.Fit}};
-  for (const auto& [name, fit] : fits) {
+std::vector<TextItem> CapacityLegendNumbers(const CapacitySummary& summary) {
+  std::vector<TextItem> lines;
+  // Each fit's labels: with numbers, without a breakdown, without numbers.
+  const std::pair<const WeibullFit*, const char* const*> fits[] = {{&summary.RunFit, kRunLabels},
+                                                                   {&summary.Fit, kPeriodLabels}};
+  for (const auto& [fit, labels] : fits) {
     if (fit->Converged)
-      lines.push_back(Format(
-          "Median capacity %s: %.0f veh/h (95 %%: %.0f - %.0f), shape %.2f, scale %.0f veh/h", name,
-          fit->Median, fit->MedianLow95, fit->MedianHigh95, fit->Shape, fit->Scale));
+      lines.push_back({labels[0],
+                       {Format("%.0f", fit->Median), Format("%.0f", fit->MedianLow95),
+                        Format("%.0f", fit->MedianHigh95), Format("%.2f", fit->Shape),
+                        Format("%.0f", fit->Scale)}});
     else if (summary.Breakdowns == 0)
-      lines.push_back(Format("Median capacity %s: no run broke down", name));
+      lines.push_back({labels[1]});
     else
-      lines.push_back(Format("Median capacity %s: no numbers (%s)", name, fit->Failure.c_str()));
+      lines.push_back({labels[2], {}, {fit->Failure}});
   }
-  lines.push_back(Format("%d runs, %d breakdowns, highest flow %d veh/h", summary.Runs,
-                         summary.Breakdowns, summary.HighestFlow));
+  lines.push_back({"LabelCapacityRuns",
+                   {std::to_string(summary.Runs), std::to_string(summary.Breakdowns),
+                    std::to_string(summary.HighestFlow)}});
   return lines;
 }
 
 std::string CapacityPlotSvg(const CapacitySummary& summary,
-                            const std::vector<std::string>& warnings, int width, int height) {
+                            const std::vector<std::string>& warnings, const TextTable& texts,
+                            int width, int height) {
   SvgCanvas canvas(width, height);
-  DrawReport(canvas, summary, warnings, width, height);
+  DrawReport(canvas, summary, warnings, texts, width, height);
   return canvas.Finish();
 }
 
 bool CapacityPlotPng(const CapacitySummary& summary, const std::vector<std::string>& warnings,
-                     std::string& png, std::string& error, int width, int height) {
+                     const TextTable& texts, std::string& png, std::string& error, int width,
+                     int height) {
   PngCanvas canvas(width, height);
   if (!canvas.Open(error)) return false;
-  DrawReport(canvas, summary, warnings, width, height);
+  DrawReport(canvas, summary, warnings, texts, width, height);
   png = canvas.Finish();
   return true;
 }
@@ -248,13 +259,14 @@ bool IsPlotFileName(const std::string& name) {
 }
 
 bool WriteCapacityPlot(const std::string& fileName, const CapacitySummary& summary,
-                       const std::vector<std::string>& warnings, std::string& error) {
+                       const std::vector<std::string>& warnings, const TextTable& texts,
+                       std::string& error) {
   std::string text;
   std::string extension = fileName.substr(fileName.size() - std::min<size_t>(fileName.size(), 4));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".svg") {
-    text = CapacityPlotSvg(summary, warnings);
-  } else if (!CapacityPlotPng(summary, warnings, text, error)) {
+    text = CapacityPlotSvg(summary, warnings, texts);
+  } else if (!CapacityPlotPng(summary, warnings, texts, text, error)) {
     return false;
   }
   return ReplaceFileContents(fileName, text, error);

@@ -44,17 +44,18 @@ CapacityOverlay CapacityOverlayCurves(const CapacitySummary& summary, double min
 void CapacityPlotRange(const CapacitySummary& summary, int& minFlow, int& maxFlow);
 
 /// The lines of numbers under the plot: each estimate's median with its interval, then the runs.
-std::vector<std::string> CapacityLegendNumbers(const CapacitySummary& summary);
+std::vector<TextItem> CapacityLegendNumbers(const CapacitySummary& summary);
 
-/// The report picture as an SVG document of `width` x `height` pixels; `warnings` are written
-/// under the plot.
+/// The report picture as an SVG document of `width` x `height` pixels, its captions from
+/// `texts`; `warnings` are written under the plot.
 std::string CapacityPlotSvg(const CapacitySummary& summary,
-                            const std::vector<std::string>& warnings, int width = 800,
-                            int height = 600);
+                            const std::vector<std::string>& warnings, const TextTable& texts,
+                            int width = 800, int height = 600);
 
 /// The same picture as a PNG file's bytes; false with the reason (no font) in `error`.
 bool CapacityPlotPng(const CapacitySummary& summary, const std::vector<std::string>& warnings,
-                     std::string& png, std::string& error, int width = 800, int height = 600);
+                     const TextTable& texts, std::string& png, std::string& error, int width = 800,
+                     int height = 600);
 
 /// A name --plot can draw into: one ending in ".svg" or ".png", in any letter case.
 bool IsPlotFileName(const std::string& name);
@@ -62,4 +63,5 @@ bool IsPlotFileName(const std::string& name);
 /// Writes the picture as SVG or PNG, after the name's extension, through a temporary file;
 /// false with the reason in `error`, the file then as it was.
 bool WriteCapacityPlot(const std::string& fileName, const CapacitySummary& summary,
-                       const std::vector<std::string>& warnings, std::string& error);
+                       const std::vector<std::string>& warnings, const TextTable& texts,
+                       std::string& error);

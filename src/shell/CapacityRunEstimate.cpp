@@ -112,7 +112,7 @@ LikelihoodSums Evaluate(const std::vector<LogObservation>& data, double alpha, d
 // Why the likelihood has no maximum, or empty when it has one: when one capacity is consistent
 // with every run, a step there explains the data better than any Weibull curve, and the
 // likelihood grows towards it without end as the shape grows.
-std::string NoMaximumReason(const std::vector<RunCapacityObservation>& runs) {
+TextItem NoMaximumReason(const std::vector<RunCapacityObservation>& runs) {
   int exact = -1;
   bool oneExact = true;
   int maxLow = 0;       // the highest L of an interval
@@ -135,18 +135,13 @@ std::string NoMaximumReason(const std::vector<RunCapacityObservation>& runs) {
   }
   if (exact >= 0) {
     if (oneExact && maxLow < exact && minHigh >= exact && maxCensored <= exact)
-      return Format(
-          "the likelihood has no maximum: every run is consistent with a capacity of exactly "
-          "%d veh/h, so a step at that flow fits better than any Weibull curve",
-          exact);
-    return "";
+      return {"LabelFitEveryRunAt", {std::to_string(exact)}};
+    return {};
   }
   if (std::max(maxLow, maxCensored) < minHigh)
-    return Format(
-        "the likelihood has no maximum: every run is consistent with one capacity between %d "
-        "and %d veh/h, so a step there fits better than any Weibull curve",
-        std::max(maxLow, maxCensored), minHigh);
-  return "";
+    return {"LabelFitEveryRunBetween",
+            {std::to_string(std::max(maxLow, maxCensored)), std::to_string(minHigh)}};
+  return {};
 }
 
 // Starting values from the flows at the breakdowns: on the log scale a Weibull capacity follows
@@ -240,17 +235,17 @@ WeibullFit FitRunWeibull(const std::vector<RunCapacityObservation>& runs) {
     }
     ++broken;
     if (r.High <= 0) {
-      fit.Failure = "a breakdown at a flow of 0";
+      fit.Failure = {"LabelFitBreakdownAtZero"};
       return fit;
     }
     maxFlow = std::max(maxFlow, r.High);
   }
   if (broken == 0) {
-    fit.Failure = "no breakdown";
+    fit.Failure = {"LabelFitNoBreakdown"};
     return fit;
   }
   fit.Failure = NoMaximumReason(runs);
-  if (!fit.Failure.empty()) return fit;
+  if (!fit.Failure.Empty()) return fit;
   std::vector<LogObservation> data;
   data.reserve(runs.size());
   const double logMax = std::log(static_cast<double>(maxFlow));
@@ -308,8 +303,9 @@ WeibullFit FitRunWeibull(const std::vector<RunCapacityObservation>& runs) {
     }
   }
   if (!converged) {
-    fit.Failure = Format("no maximum of the likelihood found in %d steps (shape %g, scale %g)",
-                         kMaxSteps, alpha, std::exp(b) * maxFlow);
+    fit.Failure = {
+        "LabelFitNoMaximum",
+        {std::to_string(kMaxSteps), Format("%g", alpha), Format("%g", std::exp(b) * maxFlow)}};
     return fit;
   }
   fit.Shape = alpha;

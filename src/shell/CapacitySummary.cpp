@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "config/ProgramError.h"
 #include "shell/TextEscape.h"
@@ -11,12 +12,37 @@ namespace {
 // Fewer breakdowns than this say little about the shape of the distribution.
 constexpr int kFewBreakdowns = 10;
 
-void Line(std::string& text, const char* key, const std::string& value) {
+void Line(std::string& text, const std::string& key, const std::string& value) {
   text += key;
   text += '\t';
   text += value;
   text += '\n';
 }
+
+// A number of a fit, with its key and its format.
+struct FitKey {
+  const char* Key;
+  const char* Format;
+  double WeibullFit::*Value;
+};
+
+// The lines of `keys` of a fit, each key after `prefix`; a fit without numbers gives `missing`.
+void FitLines(std::string& text, const char* prefix, const WeibullFit& fit,
+              std::initializer_list<FitKey> keys, const std::string& missing) {
+  for (const FitKey& key : keys)
+    Line(text, prefix + std::string(key.Key),
+         fit.Converged ? Format(key.Format, fit.*key.Value) : missing);
+}
+
+const FitKey kShape{"weibull_shape", "%.3f", &WeibullFit::Shape};
+const FitKey kShapeLow{"weibull_shape_low95", "%.3f", &WeibullFit::ShapeLow95};
+const FitKey kShapeHigh{"weibull_shape_high95", "%.3f", &WeibullFit::ShapeHigh95};
+const FitKey kScale{"weibull_scale", "%.1f", &WeibullFit::Scale};
+const FitKey kScaleLow{"weibull_scale_low95", "%.1f", &WeibullFit::ScaleLow95};
+const FitKey kScaleHigh{"weibull_scale_high95", "%.1f", &WeibullFit::ScaleHigh95};
+const FitKey kMedian{"median_capacity", "%.1f", &WeibullFit::Median};
+const FitKey kMedianLow{"median_capacity_low95", "%.1f", &WeibullFit::MedianLow95};
+const FitKey kMedianHigh{"median_capacity_high95", "%.1f", &WeibullFit::MedianHigh95};
 
 }  // namespace
 
@@ -53,7 +79,7 @@ CapacitySummary SummarizeCapacity(const std::vector<CapacityObservation>& all, i
   summary.Censored = summary.Observations - summary.Breakdowns;
   summary.Steps = ProductLimitEstimate(observations);
   summary.Fit = FitWeibull(observations);
-  if (summary.Breakdowns == 0) summary.Fit.Failure.clear();
+  if (summary.Breakdowns == 0) summary.Fit.Failure = {};
   const std::vector<RunCapacityObservation> perRun = RunObservations(observations);
   for (const RunCapacityObservation& r : perRun) {
     summary.RunIntervals += r.Kind == RunObservationKind::Interval ? 1 : 0;
@@ -61,7 +87,7 @@ CapacitySummary SummarizeCapacity(const std::vector<CapacityObservation>& all, i
     summary.RunCensored += r.Kind == RunObservationKind::RightCensored ? 1 : 0;
   }
   summary.RunFit = FitRunWeibull(perRun);
-  if (summary.Breakdowns == 0) summary.RunFit.Failure.clear();
+  if (summary.Breakdowns == 0) summary.RunFit.Failure = {};
   summary.RunSteps = TurnbullEstimate(perRun);
   return summary;
 }
@@ -74,37 +100,20 @@ std::string CapacitySummaryText(const CapacitySummary& summary) {
   Line(text, "censored", std::to_string(summary.Censored));
   // Without a breakdown there is nothing to fit; a fit that failed says so instead of numbers.
   const std::string missing = summary.Breakdowns == 0 ? "none" : "not converged";
-  auto number = [&missing](const WeibullFit& fit, const char* format, double value) {
-    return fit.Converged ? Format(format, value) : missing;
-  };
-  const WeibullFit& fit = summary.Fit;
-  Line(text, "weibull_shape", number(fit, "%.3f", fit.Shape));
-  Line(text, "weibull_scale", number(fit, "%.1f", fit.Scale));
-  Line(text, "median_capacity", number(fit, "%.1f", fit.Median));
-  Line(text, "median_capacity_low95", number(fit, "%.1f", fit.MedianLow95));
-  Line(text, "median_capacity_high95", number(fit, "%.1f", fit.MedianHigh95));
+  FitLines(text, "", summary.Fit, {kShape, kScale, kMedian, kMedianLow, kMedianHigh}, missing);
   text += "\nflow\tat_risk\tbreakdowns\tdistribution\n";
   for (const ProductLimitStep& step : summary.Steps)
     text +=
         Format("%d\t%d\t%d\t%.4f\n", step.Flow, step.AtRisk, step.Breakdowns, step.Distribution);
   text += '\n';
-  Line(text, "weibull_shape_low95", number(fit, "%.3f", fit.ShapeLow95));
-  Line(text, "weibull_shape_high95", number(fit, "%.3f", fit.ShapeHigh95));
-  Line(text, "weibull_scale_low95", number(fit, "%.1f", fit.ScaleLow95));
-  Line(text, "weibull_scale_high95", number(fit, "%.1f", fit.ScaleHigh95));
+  FitLines(text, "", summary.Fit, {kShapeLow, kShapeHigh, kScaleLow, kScaleHigh}, missing);
   Line(text, "run_interval_observed", std::to_string(summary.RunIntervals));
   Line(text, "run_exactly_observed", std::to_string(summary.RunExact));
   Line(text, "run_right_censored", std::to_string(summary.RunCensored));
-  const WeibullFit& run = summary.RunFit;
-  Line(text, "run_weibull_shape", number(run, "%.3f", run.Shape));
-  Line(text, "run_weibull_shape_low95", number(run, "%.3f", run.ShapeLow95));
-  Line(text, "run_weibull_shape_high95", number(run, "%.3f", run.ShapeHigh95));
-  Line(text, "run_weibull_scale", number(run, "%.1f", run.Scale));
-  Line(text, "run_weibull_scale_low95", number(run, "%.1f", run.ScaleLow95));
-  Line(text, "run_weibull_scale_high95", number(run, "%.1f", run.ScaleHigh95));
-  Line(text, "run_median_capacity", number(run, "%.1f", run.Median));
-  Line(text, "run_median_capacity_low95", number(run, "%.1f", run.MedianLow95));
-  Line(text, "run_median_capacity_high95", number(run, "%.1f", run.MedianHigh95));
+  FitLines(text, "run_", summary.RunFit,
+           {kShape, kShapeLow, kShapeHigh, kScale, kScaleLow, kScaleHigh, kMedian, kMedianLow,
+            kMedianHigh},
+           missing);
   text += "\nrun_flow_above\trun_flow_at_most\tprobability\tdistribution\n";
   for (const TurnbullStep& step : summary.RunSteps) {
     const std::string high = step.Unbounded ? std::string("inf") : std::to_string(step.High);
@@ -123,55 +132,48 @@ bool BatchDetectors(const std::string& batch, CapacityBatchFacts& facts) {
   return true;
 }
 
-std::vector<std::string> CapacityFitWarnings(const CapacitySummary& summary) {
-  std::vector<std::string> warnings;
+std::vector<TextItem> CapacityFitWarnings(const CapacitySummary& summary) {
+  std::vector<TextItem> warnings;
   if (summary.Breakdowns == 0) return warnings;
   if (!summary.Fit.Converged)
-    warnings.push_back("the Weibull fit per period has no numbers: " + summary.Fit.Failure);
+    warnings.push_back({"LabelCapacityPeriodFitFailed", {}, {summary.Fit.Failure}});
   if (!summary.RunFit.Converged)
-    warnings.push_back("the Weibull fit per run has no numbers: " + summary.RunFit.Failure);
+    warnings.push_back({"LabelCapacityRunFitFailed", {}, {summary.RunFit.Failure}});
   return warnings;
 }
 
-std::vector<std::string> CapacitySettingWarnings(const CapacityBatchFacts& facts) {
-  std::vector<std::string> warnings;
+std::vector<TextItem> CapacitySettingWarnings(const CapacityBatchFacts& facts) {
+  std::vector<TextItem> warnings;
   if (facts.BatchKnown && facts.ReportDetector == 0) {
-    warnings.push_back(
-        "no report detector: no flow is measured, so there is no capacity to estimate (report "
-        "at the stop detector)");
+    warnings.push_back({"LabelCapacityNoReportDetector"});
   } else if (facts.BatchKnown && facts.StopDetector != facts.ReportDetector) {
-    const std::string stop = facts.StopDetector == 0 ? std::string("any detector")
-                                                     : Format("detector %d", facts.StopDetector);
-    warnings.push_back(
-        Format("the breakdown is looked for at %s but the flows are measured at detector %d: a "
-               "breakdown elsewhere is no capacity of detector %d (stop and report at the same "
-               "detector)",
-               stop.c_str(), facts.ReportDetector, facts.ReportDetector));
+    const TextItem stop = facts.StopDetector == 0 ? TextItem{"LabelCapacityAnyDetector"}
+                                                  : TextItem{"LabelCapacityDetector",
+                                                             {std::to_string(facts.StopDetector)}};
+    const std::string report = std::to_string(facts.ReportDetector);
+    warnings.push_back({"LabelCapacityStopElsewhere", {report, report}, {stop}});
   }
-  if (!facts.DetectorOutput)
-    warnings.push_back(
-        "detector output is off (first output time 0): no run can break down and no flow is "
-        "measured");
+  if (!facts.DetectorOutput) warnings.push_back({"LabelCapacityDetectorOutputOff"});
   return warnings;
 }
 
-std::vector<std::string> CapacityWarnings(const CapacityBatchFacts& facts,
-                                          const CapacitySummary& summary) {
-  std::vector<std::string> warnings = CapacitySettingWarnings(facts);
+std::vector<TextItem> CapacityWarnings(const CapacityBatchFacts& facts,
+                                       const CapacitySummary& summary) {
+  std::vector<TextItem> warnings = CapacitySettingWarnings(facts);
   if (summary.BreakdownsInWarmUp > 0)
-    warnings.push_back(Format("%d runs broke down within the warm-up of %d s and are left out",
-                              summary.BreakdownsInWarmUp, summary.WarmUp));
+    warnings.push_back(
+        {"LabelCapacityWarmUpBreakdowns",
+         {std::to_string(summary.BreakdownsInWarmUp), std::to_string(summary.WarmUp)}});
   if (summary.Breakdowns < kFewBreakdowns)
-    warnings.push_back(Format("%d breakdowns: fewer than %d give no estimate to trust",
-                              summary.Breakdowns, kFewBreakdowns));
-  const std::pair<const char*, const WeibullFit*> fits[] = {{"per period", &summary.Fit},
-                                                            {"per run", &summary.RunFit}};
-  for (const auto& [name, fit] : fits)
+    warnings.push_back({"LabelCapacityFewBreakdowns",
+                        {std::to_string(summary.Breakdowns), std::to_string(kFewBreakdowns)}});
+  const std::pair<const char*, const WeibullFit*> fits[] = {
+      {"LabelCapacityPeriodExtrapolated", &summary.Fit},
+      {"LabelCapacityRunExtrapolated", &summary.RunFit}};
+  for (const auto& [label, fit] : fits)
     if (fit->Converged && fit->Median > summary.HighestFlow)
-      warnings.push_back(Format(
-          "the median capacity %s, %.0f veh/h, lies above the highest flow observed, %d veh/h: "
-          "extrapolated beyond the data",
-          name, fit->Median, summary.HighestFlow));
+      warnings.push_back(
+          {label, {Format("%.0f", fit->Median), std::to_string(summary.HighestFlow)}});
   // One line per origin, in the order they first held vehicles back.
   std::vector<std::string> origins;
   for (const std::string& origin : facts.HeldBackOrigins)
@@ -182,10 +184,17 @@ std::vector<std::string> CapacityWarnings(const CapacityBatchFacts& facts,
     int first = 0;
     for (size_t i = 0; i < facts.HeldBackOrigins.size() && i < facts.HeldBackRuns.size(); ++i)
       if (facts.HeldBackOrigins[i] == origin && count++ == 0) first = facts.HeldBackRuns[i];
-    warnings.push_back(
-        Format("origin \"%s\" held vehicles back for longer than one detector period in %d "
-               "runs (the first is run %d): their flows measure the entrance, not the road",
-               EscapeName(origin).c_str(), count, first));
+    warnings.push_back({"LabelCapacityHeldBack",
+                        {EscapeName(origin), std::to_string(count), std::to_string(first)}});
   }
   return warnings;
+}
+
+std::vector<std::string> AllCapacityWarnings(const CapacityBatchFacts& facts,
+                                             const CapacitySummary& summary,
+                                             const TextTable& texts) {
+  std::vector<std::string> lines;
+  for (const TextItem& item : CapacityFitWarnings(summary)) lines.push_back(texts.Word(item));
+  for (const TextItem& item : CapacityWarnings(facts, summary)) lines.push_back(texts.Word(item));
+  return lines;
 }

@@ -59,14 +59,22 @@ struct CapacityBatchFacts {
 /// does not name them.
 bool BatchDetectors(const std::string& batch, CapacityBatchFacts& facts);
 
+// The warnings are texts of the text table (TextTable.h) with their values, worded by whoever
+// shows them.
+
 /// Why a fit has no numbers though runs broke down, one sentence per fit.
-std::vector<std::string> CapacityFitWarnings(const CapacitySummary& summary);
+std::vector<TextItem> CapacityFitWarnings(const CapacitySummary& summary);
 
 /// The warnings about the batch as it is set up (stop and report detectors, detector output),
 /// known before any run: one sentence each.
-std::vector<std::string> CapacitySettingWarnings(const CapacityBatchFacts& facts);
+std::vector<TextItem> CapacitySettingWarnings(const CapacityBatchFacts& facts);
 
 /// The warnings about a batch and its estimate, one sentence each, in a fixed order: those of
 /// the settings, then those of the runs.
-std::vector<std::string> CapacityWarnings(const CapacityBatchFacts& facts,
-                                          const CapacitySummary& summary);
+std::vector<TextItem> CapacityWarnings(const CapacityBatchFacts& facts,
+                                       const CapacitySummary& summary);
+
+/// The warnings of both kinds, those of the fits first, worded by `texts`.
+std::vector<std::string> AllCapacityWarnings(const CapacityBatchFacts& facts,
+                                             const CapacitySummary& summary,
+                                             const TextTable& texts);

@@ -32,7 +32,7 @@ const PageEntry kPageEntries[kPageEntryCount] = {
     {PageMenu::Simulate, "ItemBatch", "&Batch", 23, true, false},
 };
 
-const int kPageNumbers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 21, 22, 23, 0};
+const int kPageNumbers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 21, 22, 23, 0};
 
 bool EntryVisible(int entry, int programMode) {
   if (entry < 0 || entry >= kPageEntryCount) return false;
@@ -113,6 +113,8 @@ std::string PageTitle(int page) {
       return "Traffic: Origin - Destination matrix";
     case 14:
       return "Vehicle and driver parameters";
+    case 15:
+      return "Traffic: Vehicle - Driver frequencies";
     case 16:
       return "Traffic: Generation";
     case 21:

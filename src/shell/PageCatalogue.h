@@ -34,6 +34,7 @@ constexpr int kCompositionPage = 11;
 constexpr int kFlowPerOriginPage = 12;
 constexpr int kODMatrixPage = 13;
 constexpr int kParameterPage = 14;
+constexpr int kFrequenciesPage = 15;
 constexpr int kGenerationPage = 16;
 constexpr int kSettingsPage = 21;
 constexpr int kRunPage = 22;

@@ -81,8 +81,53 @@ const std::pair<const char*, const char*> kDefaultTexts[] = {
     {"LabelSchemeDestination", "destination"},
     {"LabelSchemeRouteChoice", "route choice"},
     {"LabelSchemeIccEquipped", "ICC equipped"},
-    // The lane list of the traffic light page, filled with 1 .. 12.
+    // The lane lists of the traffic light and lane detector fields, filled with 1 .. 12.
     {"LabelTrafficLightLane", "Lane %d"},
+    // The names and descriptions of the vehicle and driver parameters and of the general ones.
+    {"Label0Name", "max delta a"},
+    {"Label0Hint", "Maximum positive acceleration jump per second"},
+    {"Label1Name", "z2"},
+    {"Label1Hint", "linear follow factor"},
+    {"Label2Name", "max a"},
+    {"Label2Hint", "Maximum acceleration"},
+    {"Label3Name", "passive d"},
+    {"Label3Hint", "Passive deceleration"},
+    {"Label4Name", "lane change d"},
+    {"Label4Hint", "Lane change deceleration"},
+    {"Label5Name", "max d"},
+    {"Label5Hint", "Maximum deceleration"},
+    {"Label6Name", "preferred v (120)"},
+    {"Label6Hint", "Preferred speed when speedlimit is 120 km/h"},
+    {"Label7Name", "length"},
+    {"Label7Hint", "Vehicle length"},
+    {"Label8Name", "z1"},
+    {"Label8Hint", "Stationary follow factor"},
+    {"Label9Name", "z3"},
+    {"Label9Hint", "Quadratic follow factor"},
+    {"Label10Name", "preferred v (70)"},
+    {"Label10Hint", "Preferred  speed when speedlimit is 70 km/h"},
+    {"Label11Name", "specific power avg"},
+    {"Label11Hint", "Average of specific power distribution"},
+    {"Label12Name", "specific power sdev"},
+    {"Label12Hint", "Standard deviation of specific power distribution"},
+    {"Label13Name", "air resistance coeff"},
+    {"Label13Hint", "Air resistance coefficient"},
+    {"Label14Name", "a traffic light"},
+    {"Label14Hint", "Maximum deceleration for traffic light"},
+    {"LabelLaneChangeT", "Lane change T"},
+    {"LabelLaneChangeTime", "Lane change time"},
+    {"LabelTReacA", "Treac(a)"},
+    {"LabelTimeDelayForAcceleration", "Time delay for acceleration"},
+    {"LabelTReacD", "Treac(d)"},
+    {"LabelTimeDelayForDeceleration", "Time delay for deceleration"},
+    // The column headers of the name grids and of the parameter grid.
+    {"LabelGridOriginLocation", "Origin location"},
+    {"LabelGridDestinationLocation", "Destination location"},
+    {"LabelGridName", "Name"},
+    {"LabelGridParameter", "Parameter"},
+    {"LabelGridLowLimit", "Low limit"},
+    {"LabelGridHighLimit", "High limit"},
+    {"LabelGridValue", "Value"},
     {"LabelCurrentTime", "Simulator time:"},
     {"LabelRun", "Run"},
     {"LabelSeed", "Seed"},
@@ -96,6 +141,65 @@ const std::pair<const char*, const char*> kDefaultTexts[] = {
     {"LabelBatchTimeSeconds", "Time: %d"},
     {"LabelTimeLeft", "Time left: %s"},
     {"LabelTimeLeftEstimating", "Time left: estimating ..."},
+    // The capacity estimate: why a fit has no numbers, the warnings about a batch and its
+    // estimate, the numbers and captions of the report picture.
+    {"LabelFitBreakdownAtZero", "a breakdown at a flow of 0"},
+    {"LabelFitNoBreakdown", "no breakdown"},
+    {"LabelFitEveryBreakdownAt",
+     "the likelihood has no maximum: every breakdown is at %s veh/h and no flow is higher, so a "
+     "step at that flow fits better than any Weibull curve"},
+    {"LabelFitEveryRunAt",
+     "the likelihood has no maximum: every run is consistent with a capacity of exactly %s "
+     "veh/h, so a step at that flow fits better than any Weibull curve"},
+    {"LabelFitEveryRunBetween",
+     "the likelihood has no maximum: every run is consistent with one capacity between %s and "
+     "%s veh/h, so a step there fits better than any Weibull curve"},
+    {"LabelFitNoShape",
+     "the shape could not be computed (no root of the likelihood equation found)"},
+    {"LabelFitInformation", "the observed information is not positive definite"},
+    {"LabelFitNoMaximum", "no maximum of the likelihood found in %s steps (shape %s, scale %s)"},
+    {"LabelCapacityWarning", "Warning: %s"},
+    {"LabelCapacityPeriodFitFailed", "the Weibull fit per period has no numbers: %s"},
+    {"LabelCapacityRunFitFailed", "the Weibull fit per run has no numbers: %s"},
+    {"LabelCapacityNoReportDetector",
+     "no report detector: no flow is measured, so there is no capacity to estimate (report at "
+     "the stop detector)"},
+    {"LabelCapacityAnyDetector", "any detector"},
+    {"LabelCapacityDetector", "detector %s"},
+    {"LabelCapacityStopElsewhere",
+     "the breakdown is looked for at %s but the flows are measured at detector %s: a breakdown "
+     "elsewhere is no capacity of detector %s (stop and report at the same detector)"},
+    {"LabelCapacityDetectorOutputOff",
+     "detector output is off (first output time 0): no run can break down and no flow is "
+     "measured"},
+    {"LabelCapacityWarmUpBreakdowns",
+     "%s runs broke down within the warm-up of %s s and are left out"},
+    {"LabelCapacityFewBreakdowns", "%s breakdowns: fewer than %s give no estimate to trust"},
+    {"LabelCapacityPeriodExtrapolated",
+     "the median capacity per period, %s veh/h, lies above the highest flow observed, %s veh/h: "
+     "extrapolated beyond the data"},
+    {"LabelCapacityRunExtrapolated",
+     "the median capacity per run, %s veh/h, lies above the highest flow observed, %s veh/h: "
+     "extrapolated beyond the data"},
+    {"LabelCapacityHeldBack",
+     "origin \"%s\" held vehicles back for longer than one detector period in %s runs (the "
+     "first is run %s): their flows measure the entrance, not the road"},
+    {"LabelCapacityRunMedian",
+     "Median capacity per run: %s veh/h (95 %%: %s - %s), shape %s, scale %s veh/h"},
+    {"LabelCapacityPeriodMedian",
+     "Median capacity per period: %s veh/h (95 %%: %s - %s), shape %s, scale %s veh/h"},
+    {"LabelCapacityRunNoBreakdown", "Median capacity per run: no run broke down"},
+    {"LabelCapacityPeriodNoBreakdown", "Median capacity per period: no run broke down"},
+    {"LabelCapacityRunNoNumbers", "Median capacity per run: no numbers (%s)"},
+    {"LabelCapacityPeriodNoNumbers", "Median capacity per period: no numbers (%s)"},
+    {"LabelCapacityRuns", "%s runs, %s breakdowns, highest flow %s veh/h"},
+    {"LabelCapacityAxis", "Capacity [veh/h]"},
+    {"LabelCapacityProbabilityAxis", "Probability that the capacity is at most the flow"},
+    {"LabelCapacityRunSteps", "per run: self-consistent estimate"},
+    {"LabelCapacityRunCurve", "per run: Weibull fit, 95 %% band"},
+    {"LabelCapacityPeriodSteps", "per period: product-limit estimate"},
+    {"LabelCapacityPeriodCurve", "per period: Weibull fit, 95 %% band"},
+    {"LabelCapacityRug", "breakdown flows (rug)"},
     {"LabelKernelProgramError", "Program Error"},
     {"LabelKernelError", "Error"},
     {"LabelKernelKavroConfigurationError", "Kavro Configuration Error"},
@@ -138,10 +242,14 @@ std::vector<std::pair<std::string, std::string>> TextTable::Entries() const {
   return {texts_.begin(), texts_.end()};
 }
 
-std::string FillStringDirectives(const std::string& format,
-                                 const std::vector<std::string>& values) {
+namespace {
+
+// Copies `format` with "%%" as "%", handing every other directive letter to `fill`, which
+// appends its value and returns true, or returns false to have the directive copied as it
+// stands.
+template <class Fill>
+std::string FillDirectives(const std::string& format, Fill fill) {
   std::string result;
-  size_t filled = 0;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size()) {
       if (format[i + 1] == '%') {
@@ -149,8 +257,7 @@ std::string FillStringDirectives(const std::string& format,
         ++i;
         continue;
       }
-      if (format[i + 1] == 's' && filled < values.size()) {
-        result += values[filled++];
+      if (fill(format[i + 1], result)) {
         ++i;
         continue;
       }
@@ -160,24 +267,39 @@ std::string FillStringDirectives(const std::string& format,
   return result;
 }
 
+}  // namespace
+
+std::string FillStringDirectives(const std::string& format,
+                                 const std::vector<std::string>& values) {
+  size_t filled = 0;
+  return FillDirectives(format, [&](char directive, std::string& result) {
+    if (directive != 's' || filled >= values.size()) return false;
+    result += values[filled++];
+    return true;
+  });
+}
+
+std::string FillNumberDirectives(const std::string& format, const std::vector<int>& values) {
+  size_t filled = 0;
+  return FillDirectives(format, [&](char directive, std::string& result) {
+    if (directive != 'd' || filled >= values.size()) return false;
+    result += std::to_string(values[filled++]);
+    return true;
+  });
+}
+
 std::string FillNumberDirective(const std::string& format, int value) {
-  std::string result;
-  bool filled = false;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == '%') {
-        result += '%';
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == 'd' && !filled) {
-        result += std::to_string(value);
-        filled = true;
-        ++i;
-        continue;
-      }
-    }
-    result += format[i];
-  }
-  return result;
+  return FillNumberDirectives(format, {value});
+}
+
+std::vector<std::string> TextTable::Word(const std::vector<TextItem>& items) const {
+  std::vector<std::string> lines;
+  for (const TextItem& item : items) lines.push_back(Word(item));
+  return lines;
+}
+
+std::string TextTable::Word(const TextItem& item) const {
+  std::vector<std::string> values = Word(item.Inner);
+  values.insert(values.end(), item.Values.begin(), item.Values.end());
+  return FillStringDirectives(Text(item.Label), values);
 }

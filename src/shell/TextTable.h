@@ -10,6 +10,21 @@
 // patches can replace it. Code fetches texts by label name; the table starts with the program's
 // own default texts. The desktop program shows each entry as a hidden label of the same object
 // name and copies patched captions back here.
+// A text of the table by its label with the values of its "%s" directives, for code that
+// composes a message but leaves its wording to whoever shows it (the capacity warnings are
+// worded by the window's table in the desktop program, by the built-in table in kavro-batch).
+// The wordings of `Inner` fill the first directives, `Values` the ones after them.
+struct TextItem {
+  TextItem() = default;
+  TextItem(std::string label, std::vector<std::string> values = {},
+           std::vector<TextItem> inner = {})
+      : Label(std::move(label)), Values(std::move(values)), Inner(std::move(inner)) {}
+  std::string Label;
+  std::vector<std::string> Values;
+  std::vector<TextItem> Inner;
+  bool Empty() const { return Label.empty(); }
+};
+
 class TextTable {
  public:
   TextTable();
@@ -20,6 +35,10 @@ class TextTable {
 
   /// Replaces the text of a known label (interface text patches); unknown labels are rejected.
   void SetText(const std::string& label, const std::string& text);
+
+  /// The text of `item.Label` with its values filled in.
+  std::string Word(const TextItem& item) const;
+  std::vector<std::string> Word(const std::vector<TextItem>& items) const;
 
   /// All entries in label name order.
   std::vector<std::pair<std::string, std::string>> Entries() const;
@@ -36,3 +55,5 @@ std::string FillStringDirectives(const std::string& format, const std::vector<st
 /// Fills the first "%d" of a text-table format with `value`; "%%" gives "%". Anything else is
 /// copied as it stands.
 std::string FillNumberDirective(const std::string& format, int value);
+/// Fills the "%d" directives in order with `values`, the same way.
+std::string FillNumberDirectives(const std::string& format, const std::vector<int>& values);

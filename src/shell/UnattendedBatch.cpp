@@ -219,9 +219,8 @@ bool UnattendedBatch::SaveCapacityObservations() {
   facts.DetectorOutput = config_ && config_->DetectorTime(0) >= 1;
   facts.HeldBackRuns = file.HeldBackRuns;
   facts.HeldBackOrigins = file.HeldBackOrigins;
-  for (const std::string& warning : CapacityFitWarnings(summary))
-    UserMessage(ReportKind::Warning, "Warning", warning);
-  for (const std::string& warning : CapacityWarnings(facts, summary))
+  const TextTable builtIn;
+  for (const std::string& warning : AllCapacityWarnings(facts, summary, texts_ ? *texts_ : builtIn))
     UserMessage(ReportKind::Warning, "Warning", warning);
   return true;
 }

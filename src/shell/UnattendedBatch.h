@@ -53,6 +53,9 @@ class UnattendedBatch : public BatchEngine, private BatchObserver, private RunOb
     questionHost_ = host;
     showDetectorsPage_ = std::move(showDetectorsPage);
   }
+  /// The table that words the capacity warnings (the desktop program's, as patched); the
+  /// built-in wording without one.
+  void SetTexts(const TextTable* texts) { texts_ = texts; }
   /// The time of day of Started and Finished; tests give a fixed clock.
   void SetClock(std::function<std::string()> clock) { clock_ = std::move(clock); }
 
@@ -74,6 +77,7 @@ class UnattendedBatch : public BatchEngine, private BatchObserver, private RunOb
   BatchSimulationFactory makeSimulation_;
   std::function<void(const std::string&)> addMessageLine_;
   std::function<std::string()> clock_;
+  const TextTable* texts_ = nullptr;
   DocumentHost* questionHost_ = nullptr;
   std::function<void()> showDetectorsPage_;
   std::string readFileName_;  // the file of a configuration given by UseConfiguration

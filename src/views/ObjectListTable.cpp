@@ -15,11 +15,45 @@ std::string Number(const RoadObject* object) {
   return object ? std::to_string(object->Number()) : std::string();
 }
 
+// What the Type column shows of an object, worded by the window: the file keeps the kernel's
+// own description.
+TextItem TypeItem(const RoadObject& object) {
+  const std::string shown = std::to_string(object.Number() + 1);
+  switch (object.Type()) {
+    case RO_SINK:
+      return {"LabelTypeSink", {shown}};
+    case RO_SOURCE:
+      return {"LabelTypeSource", {shown}};
+    case RO_DETECTOR:
+      return {"LabelTypeDetector", {shown}};
+    case RO_TELEPORT:
+    case RO_REVERSETELEPORT: {
+      const RoadObject* other = object.Teleport()->OtherEnd();
+      return {object.Type() == RO_TELEPORT ? "LabelTypeTeleport" : "LabelTypeReverseTeleport",
+              {std::to_string(other ? static_cast<int>(other->Position()) : -1),
+               std::to_string(other ? other->Lane() + 1 : 0)}};
+    }
+    case RO_PHYSBOUNDARY:
+      return {"LabelTypeBoundary", {shown}};
+    case RO_TRAFFICLIGHT:
+      return {"LabelTypeTrafficLight", {shown}};
+    case RO_LANEDETECTOR:
+      return {"LabelTypeLaneDetector", {shown}};
+    case RO_ENDOFROAD:
+      return {"LabelTypeEndOfRoad"};
+    case RO_DUMMY:
+      return {"LabelTypeDummy", {shown}};
+    default:
+      return {"LabelTypeVehicle", {std::to_string(object.Type() - 99)}};
+  }
+}
+
 }  // namespace
 
-std::vector<ObjectListRow> ObjectListRows(const Kernel& kernel) {
+std::vector<ObjectListRow> ObjectListRows(const Kernel& kernel, std::vector<TextItem>* types) {
   std::vector<ObjectListRow> rows;
   for (const RoadObject* object = kernel.FirstObject(); object; object = object->Next()) {
+    if (types) types->push_back(TypeItem(*object));
     ObjectListRow row(OBJECT_LIST_COLUMNS);
     row[OL_NUMBER] = std::to_string(object->Number());
     row[OL_TYPE] = object->Describe();

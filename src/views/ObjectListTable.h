@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/TextTable.h"
 #include "views/NumberFormat.h"
 
 class Kernel;
@@ -27,8 +28,10 @@ enum ObjectListColumn {
 };
 using ObjectListRow = std::vector<std::string>;
 
-/// The rows of every object from the first downstream, the header not included.
-std::vector<ObjectListRow> ObjectListRows(const Kernel& kernel);
+/// The rows of every object from the first downstream, the header not included. `types`, when
+/// given, receives what the window's Type column shows of each row (its labels "LabelType...").
+std::vector<ObjectListRow> ObjectListRows(const Kernel& kernel,
+                                          std::vector<TextItem>* types = nullptr);
 
 /// A row as the window shows it: position and previous position in m and speeds in km/h with
 /// one decimal, the acceleration in m/s² with two, the units left to the column headers. The

@@ -448,7 +448,7 @@ TEST(KDConfigParamDovel, TimeStepAndStopTimeComeFromTheGeneralSet) {
   config.SetVDCParam(VDC_DOVELGENERAL, -1, 16, 0.2f);
   config.SetVDCParam(VDC_DOVELGENERAL, -1, 11, 90.7f);
   EXPECT_FLOAT_EQ(config.TimeStep(), 0.2f);
-  EXPECT_EQ(config.MaxTime(), 5400);
+  EXPECT_EQ(config.MaxTime(), 5442);  // 90.7 min, to the second
   config.SetTimeStep(0.5f);
   EXPECT_FLOAT_EQ(config.TimeStep(), 0.2f);
 }

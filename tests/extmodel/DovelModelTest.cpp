@@ -290,6 +290,17 @@ TEST_F(DovelModel, SavedReopenedSavedIsByteIdentical) {
   ASSERT_TRUE(WriteConfig(*reopened, second));
   EXPECT_EQ(ReadWholeFile(first), ReadWholeFile(second));
   EXPECT_EQ(ReadWholeFile(first), ReadWholeFile(Example("two-lane-icc.dov")));
+  // Undo sends the whole configuration again: the model keeps its own frequencies (0.45 of
+  // 0.85, which the window shows as 53 %), so the file comes back unchanged.
+  UndoHistory history;
+  history.Record("random seed", *reopened);
+  reopened->SetSeed(3);
+  std::unique_ptr<KDConfig> restored = history.Undo(*reopened);
+  ASSERT_NE(restored, nullptr);
+  restored->AttachModel(&Dovel::ConfigLink());
+  restored->PushAllToModel();
+  ASSERT_TRUE(WriteConfig(*restored, second));
+  EXPECT_EQ(ReadWholeFile(second), ReadWholeFile(first));
 }
 
 TEST_F(DovelModel, EveryChangeOfTheCurrentConfigurationReachesTheModel) {
@@ -323,6 +334,10 @@ TEST_F(DovelModel, EveryChangeOfTheCurrentConfigurationReachesTheModel) {
   EXPECT_EQ(Dovel::Get_param_realvalue(6, 3, -1, -1, -1), 0.5f);
   config->SetDovelFlow(1234);
   EXPECT_EQ(Dovel::Get_param_realvalue(5, 3, -1, -1, -1), 1234.0f);
+  // 60 % of the cars' 0.85 is 0.51, as the model saves it (the float product is 0.51000005).
+  config->SetVDProbability(0, 0, 0.6f);
+  EXPECT_EQ(Dovel::Get_param_realvalue(5, 4, 1, 1, -1), 0.51f);
+  EXPECT_EQ(Dovel::Get_param_realvalue(5, 4, 1, 2, -1), 0.34f);
   config->SetUseInjectionFile(true);
   config->SetInjectionFileName("some file.inj");
   EXPECT_EQ(Dovel::Get_param_realvalue(5, 1, -1, -1, -1), 1.0f);
@@ -426,19 +441,28 @@ TEST_F(DovelModel, RunsWalkTheModelsVehiclesAndSplitDetectorCountsIntoPeriods) {
   EXPECT_TRUE(messages.empty() || messages[0].severity == 2);
 }
 
-// A desktop run of a .dov file gives the results of the first run of kavro-batch on it.
+// A desktop run of a .dov file gives the results of the first run of kavro-batch on it; both
+// end at the model's simulation time, also at a fraction of a minute (12.5 min: 1500 steps of
+// 0.5 s, detector periods at 300 and 600 s).
 TEST_F(DovelModel, DesktopRunGivesTheResultsOfTheBatchsFirstRun) {
   const std::filesystem::path folder = FreshTestFolder("dovel-desktop-batch");
   const std::string file = (folder / "icc.dov").string();
-  std::filesystem::copy_file(Example("two-lane-icc.dov"), file);
+  std::string text = ReadWholeFile(Example("two-lane-icc.dov"));
+  const std::string minutes = "simulationtime 60\n";
+  ASSERT_NE(text.find(minutes), std::string::npos);
+  text.replace(text.find(minutes), minutes.size(), "simulationtime 12.5\n");
+  std::ofstream(file) << text;
   auto config = Open(file);
   ASSERT_NE(config, nullptr);
+  EXPECT_EQ(config->MaxTime(), 750);
   OutputFileSettings outputs;
   auto* simulation = new ModelSimulation([file] { return file; });
   RunController run{std::unique_ptr<RunSimulation>(simulation), outputs};
   run.SetConfiguration(config.get());
   run.Continue();
   for (int i = 0; i < 100000 && run.State().Running; ++i) run.RunOneStep();
+  EXPECT_EQ(run.State().StepCount, 1500);
+  EXPECT_EQ(run.State().PeriodCount, 2);
   const std::string desktop = (folder / "desktop.ksr").string();
   ASSERT_TRUE(WriteSimulationResults(desktop, false, *config, run.Samples(), simulation));
   ExeResult batch = RunKavroBatch({file, "batch=1,0,0,0", "simulationresults=batch.ksr"}, folder);

@@ -25,6 +25,10 @@ TEST(ParamGridSlider, NinetyNineStepsBetweenATenthAndTenMoveByATenth) {
   EXPECT_EQ(SliderPosition(0.1f, 10, 99, 0.64f), 5);
   EXPECT_EQ(SliderPosition(0.1f, 10, 99, 0.66f), 6);
   EXPECT_EQ(SliderPosition(0.1f, 10, 99, 10), 99);
+  // The model's values land on their decimals: 0.3 .. 3 in 27 steps, 11 steps up is 1.4.
+  EXPECT_NE(SliderValue(0.3f, 3, 27, 11), 1.4f);
+  EXPECT_EQ(ModelSliderValue(0.3f, 3, 27, 11), 1.4f);
+  EXPECT_EQ(ModelSliderValue(0.3f, 3, 27, 27), 3.0f);
 }
 
 TEST(ParamGridRows, FifteenRowsPerVehicleTypeAndThreeGeneral) {

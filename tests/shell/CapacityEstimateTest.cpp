@@ -117,7 +117,7 @@ TEST(WeibullFit, RecoversKnownParametersFromCensoredData) {
       observations.push_back(Obs(static_cast<int>(demand), false, run));
   }
   WeibullFit fit = FitWeibull(observations);
-  ASSERT_TRUE(fit.Converged) << fit.Failure;
+  ASSERT_TRUE(fit.Converged) << fit.Failure.Label;
   const double shapeHalf = 1.96 * std::sqrt(fit.VarLogShape);
   const double scaleHalf = 1.96 * std::sqrt(fit.VarLogScale);
   EXPECT_LT(std::fabs(std::log(fit.Shape / shape)), shapeHalf) << fit.Shape << " +- " << shapeHalf;
@@ -155,11 +155,13 @@ TEST(WeibullFit, MaximumIsWhereTheScoreVanishes) {
 }
 
 TEST(WeibullFit, SaysWhyItHasNoNumbers) {
-  EXPECT_EQ(FitWeibull({Obs(2000, false), Obs(2500, false)}).Failure, "no breakdown");
+  EXPECT_EQ(TextTable().Word(FitWeibull({Obs(2000, false), Obs(2500, false)}).Failure),
+            "no breakdown");
   // Every breakdown at the highest flow: the likelihood grows without end towards a step.
   WeibullFit steep = FitWeibull({Obs(2000, true), Obs(1000, false), Obs(2000, true)});
   EXPECT_FALSE(steep.Converged);
-  EXPECT_NE(steep.Failure.find("no maximum"), std::string::npos) << steep.Failure;
+  const std::string reason = TextTable().Word(steep.Failure);
+  EXPECT_NE(reason.find("no maximum"), std::string::npos) << reason;
 }
 
 TEST(WeibullFit, AllowsAnyFiniteShape) {
@@ -168,7 +170,7 @@ TEST(WeibullFit, AllowsAnyFiniteShape) {
                                                    Obs(8000, true),  Obs(6000, false),
                                                    Obs(7000, false), Obs(8001, false)};
   WeibullFit fit = FitWeibull(observations);
-  ASSERT_TRUE(fit.Converged) << fit.Failure;
+  ASSERT_TRUE(fit.Converged) << fit.Failure.Label;
   EXPECT_GT(fit.Shape, 8192);
   EXPECT_NEAR(fit.Scale, 8000, 1);
   EXPECT_LT(fit.ShapeLow95, fit.Shape);

@@ -66,7 +66,7 @@ TEST(RunWeibullFit, HandCheckedFiveRuns) {
   EXPECT_NEAR(RunLogLikelihood(runs, 10, 4000), -18.079103841, 1e-8);
   // The maximum found by a plain coordinate search over (ln shape, ln scale).
   WeibullFit fit = FitRunWeibull(runs);
-  ASSERT_TRUE(fit.Converged) << fit.Failure;
+  ASSERT_TRUE(fit.Converged) << fit.Failure.Label;
   EXPECT_NEAR(fit.Shape, 17.53465, 1e-3);
   EXPECT_NEAR(fit.Scale, 4005.653, 1e-2);
   EXPECT_NEAR(RunLogLikelihood(runs, fit.Shape, fit.Scale), -17.476453, 1e-6);
@@ -109,7 +109,7 @@ TEST(RunWeibullFit, RecoversKnownParametersFromRisingFlows) {
   XorShiftRandom random(4000012);
   const std::vector<CapacityObservation> rows = RisingFlowRuns(random, 400, 12, 4000);
   WeibullFit fit = FitRunWeibull(RunObservations(rows));
-  ASSERT_TRUE(fit.Converged) << fit.Failure;
+  ASSERT_TRUE(fit.Converged) << fit.Failure.Label;
   EXPECT_LT(fit.ShapeLow95, 12);
   EXPECT_GT(fit.ShapeHigh95, 12);
   EXPECT_LT(fit.ScaleLow95, 4000);
@@ -123,7 +123,7 @@ TEST(RunWeibullFit, MedianIntervalCoversTheTruthAtItsLevel) {
   int covered = 0;
   for (int replication = 0; replication < 200; ++replication) {
     WeibullFit fit = FitRunWeibull(RunObservations(RisingFlowRuns(random, 100, 12, 4000)));
-    ASSERT_TRUE(fit.Converged) << replication << ": " << fit.Failure;
+    ASSERT_TRUE(fit.Converged) << replication << ": " << fit.Failure.Label;
     covered += fit.MedianLow95 < median && median < fit.MedianHigh95 ? 1 : 0;
   }
   EXPECT_GE(covered, 180);
@@ -150,12 +150,13 @@ TEST(RunWeibullFit, SaysWhyItHasNoNumbers) {
     SCOPED_TRACE(c.reason);
     WeibullFit fit = FitRunWeibull(c.runs);
     EXPECT_FALSE(fit.Converged);
-    EXPECT_NE(fit.Failure.find(c.reason), std::string::npos) << fit.Failure;
+    const std::string reason = TextTable().Word(fit.Failure);
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }
   // A run censored above the common capacity makes it a fit again.
   WeibullFit fit = FitRunWeibull(
       {{1, K::Exact, 4000, 4000}, {2, K::Interval, 3500, 4100}, {3, K::RightCensored, 4001, 0}});
-  EXPECT_TRUE(fit.Converged) << fit.Failure;
+  EXPECT_TRUE(fit.Converged) << fit.Failure.Label;
 }
 
 }  // namespace

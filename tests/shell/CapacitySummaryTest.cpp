@@ -72,7 +72,7 @@ TEST(CapacityWarnings, EachGuardSaysWhatIsWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CapacitySummary summary = SummarizeCapacity(c.rows, 0, c.warmUp);
-    const std::vector<std::string> warnings = CapacityWarnings(c.facts, summary);
+    const std::vector<std::string> warnings = TextTable().Word(CapacityWarnings(c.facts, summary));
     std::string all;
     for (const std::string& w : warnings) all += w + "\n";
     size_t at = 0;
@@ -84,6 +84,27 @@ TEST(CapacityWarnings, EachGuardSaysWhatIsWrong) {
       EXPECT_EQ(all, "");
     }
   }
+}
+
+// The warnings are worded by the table that shows them: a patched text reaches every part,
+// the detectors and a fit's reason within a warning included.
+TEST(CapacityWarnings, AreWordedByTheTextTable) {
+  CapacityBatchFacts facts;
+  facts.BatchKnown = true;
+  facts.ReportDetector = 3;
+  TextTable texts;
+  texts.SetText("LabelCapacityStopElsewhere", "Stopp an %s, Messung an %s");
+  texts.SetText("LabelCapacityAnyDetector", "jedem Detektor");
+  texts.SetText("LabelCapacityPeriodFitFailed", "Anpassung je Intervall: %s");
+  texts.SetText("LabelFitEveryBreakdownAt", "alle bei %s Fz/h");
+  CapacitySummary summary;
+  summary.Breakdowns = 1;
+  summary.Fit.Failure = {"LabelFitEveryBreakdownAt", {"4000"}};
+  summary.RunFit.Converged = true;
+  const std::vector<std::string> lines = AllCapacityWarnings(facts, summary, texts);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Anpassung je Intervall: alle bei 4000 Fz/h");
+  EXPECT_EQ(lines[1], "Stopp an jedem Detektor, Messung an 3");
 }
 
 TEST(CapacityWarmUp, LeavesEarlyPeriodsOutOfBothEstimates) {

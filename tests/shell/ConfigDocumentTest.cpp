@@ -276,7 +276,7 @@ TEST(PageChangePlanRules, StopsResetsAndChoosesTheLowerArea) {
        LowerArea::RoadView},
       {"batch page shown", KAVRO, kRunPage, kBatchPage, true, 5, false, false, false,
        LowerArea::BatchGrid},
-      {"entry without page keeps the batch page", DOVEL, kBatchPage, 15, true, 0, false, false,
+      {"entry without page keeps the batch page", DOVEL, kBatchPage, 17, true, 0, false, false,
        false, LowerArea::BatchGrid},
   };
   for (const Case& c : cases) {

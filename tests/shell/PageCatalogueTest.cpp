@@ -56,7 +56,8 @@ TEST(PageCatalogueEntries, InitialTicksAndModes) {
     }
   EXPECT_FALSE(EntryVisible(Entry("ItemLinkTeleports"), KAVRO));
   EXPECT_FALSE(EntryVisible(Entry("ItemLinkTeleports"), DOVEL));
-  EXPECT_EQ(PageTitle(15), "") << "no page carries number 15";
+  EXPECT_EQ(PageTitle(17), "") << "no page carries number 17";
+  EXPECT_EQ(PageTitle(15), "Traffic: Vehicle - Driver frequencies");
   // A page's title names its menu; both surface detail pages carry the same title.
   EXPECT_EQ(PageTitle(4), "Road design: Surface details");
   EXPECT_EQ(PageTitle(10), PageTitle(4));

@@ -43,6 +43,21 @@ TEST(UdovDovFile, ExamplesReadAndWriteBackUnchanged) {
   }
 }
 
+// The specific power was the spare "vehicle14" before: older files read with the same value
+// and are saved under the new name.
+TEST(UdovDovFile, OldKeyOfTheSpecificPowerStillReads) {
+  const std::string text = ReadAll(KAVRO_SOURCE_DIR "/examples/two-lane-icc.dov");
+  std::string old = text;
+  const std::string key = "specificpower 2 7\n";
+  ASSERT_NE(old.find(key), std::string::npos);
+  old.replace(old.find(key), key.size(), "vehicle14 2 7\n");
+  udov::ConfigData config;
+  std::string error;
+  ASSERT_TRUE(Parse(old, config, error)) << error;
+  EXPECT_EQ(config.vehicle[1][udov::kSpecificPower], 7.0f);
+  EXPECT_EQ(udov::SerialiseDov(config), text);
+}
+
 TEST(UdovDovFile, SaveOpenSaveIsByteIdentical) {
   auto folder = FreshTestFolder("udov-roundtrip");
   udov::Model model;

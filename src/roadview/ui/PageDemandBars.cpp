@@ -59,22 +59,13 @@ TPageComposition::TPageComposition(TrafficPageHost host, QWidget* parent)
   layout->addWidget(RadioGroupComposition);
   DragPanelComposition = new TBarEditor("DragPanelComposition", this);
   DragPanelComposition->setMinimumHeight(150);
-  LabelFrequencies = new QLabel("Driver types per vehicle type:", this);
-  LabelFrequencies->setObjectName("LabelFrequencies");
-  DragPanelFrequencies = new TBarEditor("DragPanelFrequencies", this);
-  DragPanelFrequencies->setMinimumHeight(150);
   auto* bars = new QVBoxLayout;
   bars->addWidget(DragPanelComposition, 1);
   StringGridComposition = new TShareTable("StringGridComposition", this);
   StringGridComposition->setMinimumHeight(90);
   bars->addWidget(StringGridComposition);
-  bars->addWidget(LabelFrequencies);
-  bars->addWidget(DragPanelFrequencies, 1);
   layout->addLayout(bars, 1);
   ConnectDrops(DragPanelComposition, host_);
-  ConnectDrops(DragPanelFrequencies, host_);
-  LabelFrequencies->setVisible(false);
-  DragPanelFrequencies->setVisible(false);
   StringGridComposition->Status = host_.status;
   StringGridComposition->Store = [this](const TShareTable::RowPercents& rows) {
     host_.recordUndo("change probability");
@@ -89,8 +80,6 @@ TPageComposition::TPageComposition(TrafficPageHost host, QWidget* parent)
 void TPageComposition::SetProgramMode(int programMode) {
   mode_ = programMode;
   RadioGroupComposition->setVisible(programMode != DOVEL);
-  LabelFrequencies->setVisible(programMode == DOVEL);
-  DragPanelFrequencies->setVisible(programMode == DOVEL);
 }
 
 bool TPageComposition::AllVehicleTypes() const {
@@ -130,27 +119,6 @@ void TPageComposition::ShowValues() {
   StringGridComposition->Rebuild(source);
   DragPanelComposition->SetSource(std::move(source));
   DragPanelComposition->DragPanelRebuild();
-  if (mode_ == DOVEL) ShowFrequencies();
-}
-
-void TPageComposition::ShowFrequencies() {
-  const TrafficPageHost host = host_;
-  KDConfig& config = host.config();
-  BarEditorSource source;
-  source.rows = std::max(0, config.VDCTypeCount(VDC_DOVELVEHICLE));
-  source.columns = std::max(0, config.VDCTypeCount(VDC_DOVELDRIVER));
-  source.rowName = [](int r) { return "vehicle type " + std::to_string(r + 1); };
-  source.columnName = [](int c) { return "driver type " + std::to_string(c + 1); };
-  source.captionFormat = kCaptionFormat;
-  source.hintFormat = "%R: %C: %P%%";
-  source.get = [host](int r, int c, bool normalised) {
-    return host.config().VDProbability(r, c, !normalised);
-  };
-  source.set = [host](int r, int c, float share) {
-    SetFrequencyWithRemainder(host.config(), r, c, share);
-  };
-  DragPanelFrequencies->SetSource(std::move(source));
-  DragPanelFrequencies->DragPanelRebuild();
 }
 
 TPageODMatrix::TPageODMatrix(TrafficPageHost host, QWidget* parent)

@@ -31,12 +31,8 @@ class TPageComposition : public QWidget {
   QRadioButton* RadioButtonAllVehicleTypes = nullptr;
   TBarEditor* DragPanelComposition = nullptr;
   TShareTable* StringGridComposition = nullptr;
-  /// DOVEL mode: per vehicle type of the model the shares of its driver types.
-  QLabel* LabelFrequencies = nullptr;
-  TBarEditor* DragPanelFrequencies = nullptr;
 
  private:
-  void ShowFrequencies();
   TrafficPageHost host_;
   int mode_ = 1;
 };

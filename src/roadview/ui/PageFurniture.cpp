@@ -14,6 +14,7 @@
 #include "roadview/RoadEditing.h"
 #include "roadview/ui/PageLaneDetectors.h"
 #include "roadview/ui/TypedField.h"
+#include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -292,7 +293,8 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
   ComboBoxTrafficLightLane = new QComboBox(this);
   ComboBoxTrafficLightLane->setObjectName("ComboBoxTrafficLightLane");
   for (int lane = 1; lane <= 12; ++lane)
-    ComboBoxTrafficLightLane->addItem(QString("Lane %1").arg(lane));
+    ComboBoxTrafficLightLane->addItem(
+        FromText(FillNumberDirective(host_.text("LabelTrafficLightLane"), lane)));
   ComboBoxTrafficLightLane->setCurrentIndex(0);
   layout->addWidget(ComboBoxTrafficLightLane, 1, 3);
   const char* const names[4][3] = {{"EditTrafficLightCycleTime", "Cycle time:", "90"},
@@ -316,6 +318,7 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
   for (int i = 0; i < 4; ++i)
     TypedLightFields[i + 1] = new TypedField(*edits[i], captions[i], ranges[i], status);
   for (TypedField* field : TypedLightFields) {
+    field->SetTakenByButton();
     connect(field, &TypedField::Edited, this, [this] {
       if (!filling_) TrafficLightChange();
     });
@@ -391,6 +394,7 @@ void TPageTrafficControl::NewClick() {
   config.AddTrafficLight("", fields.position, fields.lane, config.TrafficLightCount(), fields.cycle,
                          fields.green, fields.yellow, fields.offset);
   host_.changed();
+  host_.status("");
   ChooseLight(host_.config().TrafficLightCount() - 1);
   EditTrafficLightPosition->setFocus();
   EditTrafficLightPosition->selectAll();
@@ -408,6 +412,7 @@ void TPageTrafficControl::ApplyClick() {
                             fields.offset);
   host_.changed();
   ChooseLight(n);
+  host_.status("");  // an earlier refusal no longer stands
 }
 
 void TPageTrafficControl::RemoveClick() {

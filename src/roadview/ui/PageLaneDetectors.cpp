@@ -10,6 +10,7 @@
 #include "config/ConfigValueRules.h"
 #include "config/KDConfig.h"
 #include "roadview/ui/TypedField.h"
+#include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -52,7 +53,8 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
   ComboBoxLaneDetectorLane = new QComboBox(this);
   ComboBoxLaneDetectorLane->setObjectName("ComboBoxLaneDetectorLane");
   for (int lane = 1; lane <= 12; ++lane)
-    ComboBoxLaneDetectorLane->addItem(QString("Lane %1").arg(lane));
+    ComboBoxLaneDetectorLane->addItem(
+        FromText(FillNumberDirective(host_.text("LabelTrafficLightLane"), lane)));
   const char* const captions[] = {"Controller:", "Position:", "Length:", "Lane:", "Number:"};
   QWidget* fields[] = {EditLaneDetectorController, EditLaneDetectorPosition, EditLaneDetectorLength,
                        ComboBoxLaneDetectorLane, EditLaneDetectorNumber};
@@ -81,6 +83,7 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
   NumberField = new TypedField(EditLaneDetectorNumber, "Lane detector number",
                                NumberRange{0, 9999, 0, ""}, status);
   for (TypedField* field : {PositionField, LengthField, NumberField}) {
+    field->SetTakenByButton();
     connect(field, &TypedField::Edited, this, &TLaneDetectorSection::FieldsChanged);
     connect(field, &TypedField::Entered, this, [this] {
       if (const std::string problem = ApplyProblem(); problem.empty())
@@ -193,6 +196,7 @@ void TLaneDetectorSection::NewClick() {
   host_.recordUndo("new lane detector");
   config.AddLaneDetector(controller, position, kNewLaneDetectorLength, lane, number);
   host_.changed();
+  host_.status("");
   ChooseLaneDetector(host_.config().LaneDetectorCount() - 1);
   if (highlight_) highlight_();
   EditLaneDetectorPosition->setFocus();
@@ -208,6 +212,7 @@ void TLaneDetectorSection::ApplyClick() {
                                     std::max(ComboBoxLaneDetectorLane->currentIndex(), 0),
                                     NumberField->Entry().Whole());
   host_.changed();
+  host_.status("");  // an earlier refusal no longer stands
   ChooseLaneDetector(n);
   if (highlight_) highlight_();
 }

@@ -14,10 +14,9 @@
 
 namespace {
 
-QTableWidget* NameGrid(const char* name, const char* location, QWidget* parent) {
+QTableWidget* NameGrid(const char* name, QWidget* parent) {
   auto* grid = new QTableWidget(0, 2, parent);
   grid->setObjectName(name);
-  grid->setHorizontalHeaderLabels({location, "Name"});
   grid->verticalHeader()->hide();
   grid->horizontalHeader()->setStretchLastSection(true);
   grid->setColumnWidth(0, 170);
@@ -34,8 +33,13 @@ TPageODNames::TPageODNames(TrafficPageHost host, QWidget* parent)
   setObjectName("TabSheetSourceSinkNames");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  StringGridSourceNames = NameGrid("StringGridSourceNames", "Origin location", this);
-  StringGridSinkNames = NameGrid("StringGridSinkNames", "Destination location", this);
+  StringGridSourceNames = NameGrid("StringGridSourceNames", this);
+  StringGridSinkNames = NameGrid("StringGridSinkNames", this);
+  const QString name = FromText(host_.text("LabelGridName"));
+  StringGridSourceNames->setHorizontalHeaderLabels(
+      {FromText(host_.text("LabelGridOriginLocation")), name});
+  StringGridSinkNames->setHorizontalHeaderLabels(
+      {FromText(host_.text("LabelGridDestinationLocation")), name});
   layout->addWidget(StringGridSourceNames);
   layout->addWidget(StringGridSinkNames);
   setMinimumHeight(160);

@@ -98,7 +98,11 @@ TPageParameters::TPageParameters(TrafficPageHost host, QWidget* parent)
   gridLayout->setContentsMargins(0, 0, 0, 0);
   StringGridVDC = new QTableWidget(0, 5, PanelParameterGrid);
   StringGridVDC->setObjectName("StringGridVDC");
-  StringGridVDC->setHorizontalHeaderLabels({"Parameter", "Low limit", "High limit", "Value", ""});
+  QStringList headers;
+  for (const char* label :
+       {"LabelGridParameter", "LabelGridLowLimit", "LabelGridHighLimit", "LabelGridValue"})
+    headers << FromText(host_.text(label));
+  StringGridVDC->setHorizontalHeaderLabels(headers << "");
   StringGridVDC->verticalHeader()->hide();
   StringGridVDC->horizontalHeader()->setStretchLastSection(true);
   StringGridVDC->setSelectionMode(QAbstractItemView::NoSelection);
@@ -274,7 +278,8 @@ void TPageParameters::SliderChange(int row, int position) {
   host_.recordUndo(mode_ == DOVEL ? "parameter change" : "change vehicle driver parameter");
   const ParamGridRow& data = rows_[row];
   StoreParamValue(host_.config(), kind, ChosenType(), row,
-                  SliderValue(data.low, data.high, data.steps, position));
+                  mode_ == DOVEL ? ModelSliderValue(data.low, data.high, data.steps, position)
+                                 : SliderValue(data.low, data.high, data.steps, position));
   changing_ = false;
   RebuildParamGrid();
 }

@@ -7,13 +7,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "config/NumberEntry.h"
 #include "shell/ui/QtText.h"
 
 namespace {
-
-const NumberRange kShareRange{0, 100, 0, "%"};
 
 // A cell editor hands its text to the table as it is: the table reads it whole and refuses
 // it whole, so nothing is cut on the way.
@@ -74,6 +73,10 @@ void TShareTable::Rebuild(const BarEditorSource& source) {
     }
   }
   setVerticalHeaderLabels(rows);
+  // Each column as wide as its header ("passenger cars %") and its shares.
+  resizeColumnsToContents();
+  for (int c = 0; c < source.columns; ++c)
+    setColumnWidth(c, std::max(columnWidth(c), horizontalHeader()->defaultSectionSize()));
 }
 
 bool TShareTable::Refuse(const std::string& problem) {
@@ -93,19 +96,35 @@ bool TShareTable::TakeCell(int row, int column, const std::string& text) {
     }
     return Refuse(problem);
   };
-  const NumberEntry entry = ReadNumberEntry(text, kShareRange);
+  // An emptied cell, or the stored share typed again, changes nothing: the cell shows the
+  // stored share, and an earlier refusal no longer stands.
+  auto unchanged = [&] {
+    if (QTableWidgetItem* cell = item(row, column)) {
+      const QSignalBlocker block(this);
+      cell->setText(QString::number(percents_[row][column]));
+      cell->setBackground(QBrush());
+      cell->setData(Qt::UserRole, false);
+    }
+    if (Status) Status("");
+  };
+  const NumberEntry entry = ReadNumberEntry(text, Range);
   if (!entry.Accepted()) {
-    const bool unchanged = entry.problem == NumberProblem::Empty;
-    if (unchanged) return false;
-    return refuse(NumberRefusalText("Share", text, kShareRange, entry.problem));
+    if (entry.problem != NumberProblem::Empty)
+      return refuse(NumberRefusalText("Share", text, Range, entry.problem));
+    unchanged();
+    return false;
   }
-  if (entry.Whole() == percents_[row][column]) return true;
+  if (entry.Whole() == percents_[row][column]) {
+    unchanged();
+    return true;
+  }
   if (const std::string locked = Locked ? Locked() : ""; !locked.empty()) return refuse(locked);
   std::string problem;
   const std::vector<int> shares =
       RowWithTypedShares(percents_[row], column, {entry.Whole()}, problem);
   if (shares.empty()) return refuse(ValueRefusalText("Share", text, problem));
   if (Store) Store({{row, shares}});
+  if (Status) Status("");  // an earlier refusal no longer stands
   return true;
 }
 
@@ -119,6 +138,10 @@ bool TShareTable::PasteBlock(const std::string& text) {
   RowPercents rows;
   for (size_t i = 0; i < block.size(); ++i) {
     const int r = row + static_cast<int>(i);
+    for (const int share : block[i])
+      if (share < Range.minimum || share > Range.maximum)
+        return Refuse("Paste: line " + std::to_string(i + 1) + ": " + std::to_string(share) +
+                      " is outside the range; allowed is " + NumberRangeText(Range));
     if (r >= static_cast<int>(percents_.size()))
       return Refuse("Paste: line " + std::to_string(i + 1) + " has no row of the table");
     const std::vector<int> shares = RowWithTypedShares(percents_[r], column, block[i], problem);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/NumberEntry.h"
 #include "roadview/ProportionalBars.h"
 
 // The shares of a proportional bar editor as a table of whole percentages, one row per bar:
@@ -23,6 +24,8 @@ class TShareTable : public QTableWidget {
   /// Shows the source's shares (after every change and every rebuild of the bars).
   void Rebuild(const BarEditorSource& source);
 
+  /// What one cell takes (a model may allow less than 0 .. 100 %).
+  NumberRange Range{0, 100, 0, "%"};
   /// Stores changed rows as one edit.
   std::function<void(const RowPercents& rows)> Store;
   std::function<void(const std::string&)> Status;

@@ -80,7 +80,7 @@ bool TypedField::Finish() {
       return false;
     }
   }
-  shown_ = Text();
+  if (!takenByButton_) shown_ = Text();
   Mark(false);
   return true;
 }
@@ -128,6 +128,12 @@ bool TypedField::eventFilter(QObject* watched, QEvent* event) {
       if (Finish()) emit Entered();
       return true;
     }
+  } else if (event->type() == QEvent::ShortcutOverride) {
+    // With nothing typed since the field showed its value, Undo and Redo are the window's: the
+    // last edit is undone, not the field's text (which has no history then).
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) && Text() == shown_)
+      return true;
   } else if (event->type() == QEvent::FocusOut) {
     // Opening the list of a combo box is not leaving the field.
     if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) Finish();

@@ -141,6 +141,7 @@ int RunDesktopProgram(int argc, char** argv) {
         return std::unique_ptr<RunSimulation>(std::move(simulation));
       },
       [&form](const std::string& line) { form.AppendMessageLine(line); });
+  batch.SetTexts(&form.Texts());
   batch.SetQuestionHost(&form, [&form] { form.ItemSetModeClick(form.PageItem("ItemDetectors")); });
   PageShowingBatch shown(form, batch);
   form.SetBatchEngine(&shown);

@@ -10,12 +10,14 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "config/DovelLink.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
 #include "config/ProgramFiles.h"
 #include "config/ProgramMode.h"
+#include "config/VDCEntry.h"
 #include "extmodel/DovelCalls.h"
 #include "extmodel/UdovLibrary.h"
 #include "extmodel/UdovMessages.h"
@@ -45,6 +47,14 @@ namespace {
 constexpr int kSpeedLimitClass = 2;
 constexpr int kSpeedLimitId = 2;
 
+// The parameter tables take their names and descriptions from a text table.
+LabelCaptionLookup TextLookup(const TextTable& texts) {
+  return [texts](const std::string& label) -> std::optional<std::string> {
+    if (!texts.Has(label)) return std::nullopt;
+    return texts.Text(label);
+  };
+}
+
 }  // namespace
 
 TFormMain::TFormMain(const StartupInfo& startup, TFormSplash* splash, QWidget* parent)
@@ -54,6 +64,9 @@ TFormMain::TFormMain(const StartupInfo& startup, TFormSplash* splash, QWidget* p
 }
 
 TFormMain::~TFormMain() {
+  // The parameter names are the program's: a window built after this one, in the same process,
+  // begins from the built-in wording again.
+  SetupParamTables(TextLookup(TextTable()));
   if (settingsRead_) WriteSettings();
   if (pages_) pages_->Close();
   SetRunControl(nullptr);
@@ -99,6 +112,7 @@ void TFormMain::FormCreate(const StartupInfo& startup) {
   InstallPatchOnShow();
   const std::vector<int> patchedTexts = PatchFormPart(this, textLabels_);
   CopyPatchedTexts();
+  SetupParamTables(TextLookup(texts_));
   CreateRunPages();
   CreateViewWindows();
 

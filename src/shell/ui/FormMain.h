@@ -49,6 +49,11 @@ struct StartupInfo {
   std::vector<std::string> Parameters;  // the command-line parameters after the program name
 };
 
+/// Where every main window keeps its settings from here on; an empty opener gives the
+/// platform's store. Tests give each test a store of its own.
+using SettingsStoreOpener = std::function<std::unique_ptr<class SettingsStore>()>;
+void SetSettingsStoreOpener(SettingsStoreOpener opener);
+
 // The main window: the menus that choose the pages, the page area, and the status bar. It owns
 // the program's text table, output file settings and the command-line machine, which it drives
 // from the event loop's idle moments.

@@ -61,6 +61,11 @@ class QtSettingsStore : public SettingsStore {
   QSettings settings_;
 };
 
+SettingsStoreOpener& StoreOpener() {
+  static SettingsStoreOpener opener;
+  return opener;
+}
+
 QString QtFilter(const std::string& filter) { return FromText(DialogFilterText(filter)); }
 
 QMessageBox::StandardButtons ButtonsOf(QuestionButtons buttons) {
@@ -231,13 +236,17 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void SetSettingsStoreOpener(SettingsStoreOpener opener) { StoreOpener() = std::move(opener); }
+
 std::unique_ptr<SettingsStore> TFormMain::OpenSettingsStore() const {
+  if (StoreOpener()) return StoreOpener()();
   return std::make_unique<QtSettingsStore>(
       FromText(SettingsApplicationName(programName_, version_)));
 }
 
 void TFormMain::ReadSettings() {
-  QtSettingsStore store(FromText(SettingsApplicationName(programName_, version_)));
+  std::unique_ptr<SettingsStore> opened = OpenSettingsStore();
+  SettingsStore& store = *opened;
   StoredSettings stored =
       ReadStoredSettings(store, StartedWithoutParameters(), document_->LastUsed());
   if (stored.HasPlacement) {
@@ -249,7 +258,8 @@ void TFormMain::ReadSettings() {
 }
 
 void TFormMain::WriteSettings() {
-  QtSettingsStore store(FromText(SettingsApplicationName(programName_, version_)));
+  std::unique_ptr<SettingsStore> opened = OpenSettingsStore();
+  SettingsStore& store = *opened;
   WindowPlacement placement{x(), y(), width()};
   if (!WriteStoredSettings(store, placement, document_->LastUsed(), StartedWithoutParameters(),
                            ToText(QDir::currentPath())))

@@ -10,6 +10,7 @@
 #include "roadview/SurfaceDetailEditing.h"
 #include "roadview/ui/PageDemandBars.h"
 #include "roadview/ui/PageFlowPerOrigin.h"
+#include "roadview/ui/PageFrequencies.h"
 #include "roadview/ui/PageFurniture.h"
 #include "roadview/ui/PageLaneChangeAreas.h"
 #include "roadview/ui/PageLaneChangeBehavior.h"
@@ -102,6 +103,8 @@ void MainPages::CreateEditingPages(const TrafficPageHost& host,
   Host(kFlowPerOriginPage, flowPerOrigin_, flowPerOrigin_);
   parameters_ = new TPageParameters(host);
   Host(kParameterPage, parameters_);
+  frequencies_ = new TPageFrequencies(host);
+  Host(kFrequenciesPage, frequencies_);
 }
 
 int MainPages::CurrentPage() const {
@@ -156,6 +159,9 @@ void MainPages::ShowValues(int page, const std::string& entry) {
       break;
     case kFlowPerOriginPage:
       flowPerOrigin_->ShowValues();
+      break;
+    case kFrequenciesPage:
+      frequencies_->ShowValues();
       break;
     case kParameterPage:
       parameters_->SetEntry(entry, mode_);

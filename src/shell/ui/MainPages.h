@@ -20,6 +20,7 @@ class TPageComposition;
 class TPageDetectors;
 class TPageDOVELSurfaceDetails;
 class TPageFlowPerOrigin;
+class TPageFrequencies;
 class TPageKAVROSurfaceDetails;
 class TPageLaneChangeAreas;
 class TPageLaneChangeBehavior;
@@ -88,6 +89,7 @@ class MainPages : public QObject {
   TPageODMatrix* ODMatrixPage() const { return odMatrix_; }
   TPageFlowPerOrigin* FlowPerOriginPage() const { return flowPerOrigin_; }
   TPageParameters* ParametersPage() const { return parameters_; }
+  TPageFrequencies* FrequenciesPage() const { return frequencies_; }
 
  private:
   QWidget* SheetOf(int page) const;
@@ -109,4 +111,5 @@ class MainPages : public QObject {
   TPageODMatrix* odMatrix_ = nullptr;
   TPageFlowPerOrigin* flowPerOrigin_ = nullptr;
   TPageParameters* parameters_ = nullptr;
+  TPageFrequencies* frequencies_ = nullptr;
 };

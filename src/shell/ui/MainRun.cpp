@@ -108,6 +108,7 @@ MainRun::MainRun(MainRunHost host) : host_(std::move(host)) {
   capacity_->SetObservationSource([this] { return pageBatch_->Observations(); });
   capacity_->SetBatchFactsSource([this] { return pageBatch_->BatchFacts(); });
   capacity_->SetWarmUpSource([this] { return pageBatch_->WarmUp(); });
+  capacity_->SetTexts(host_.texts);
   capacity_->SetFileChooser([this](const std::string& filter, std::string& name) {
     return host_.document->ChooseFile({true, filter, "png"}, name);
   });

@@ -307,10 +307,12 @@ void TPageBatch::FollowLanes(int lanes) {
   ComboBoxUpToLane->setCurrentIndex(toLast ? lanes - 1 : std::clamp(upTo, 0, lanes - 1));
 }
 
-std::string TPageBatch::Text(const char* label) const {
+const TextTable& TPageBatch::Texts() const {
   static const TextTable kBuiltIn;
-  return (texts_ ? *texts_ : kBuiltIn).Text(label);
+  return texts_ ? *texts_ : kBuiltIn;
 }
+
+std::string TPageBatch::Text(const char* label) const { return Texts().Text(label); }
 
 void TPageBatch::SetTexts(const TextTable* texts) {
   texts_ = texts;
@@ -494,17 +496,15 @@ std::vector<std::string> TPageBatch::CapacityWarningLines() const {
     measured = measured || row.Capacity.Measured;
     runs += row.Capacity.Measured ? 1 : 0;
   }
-  if (!measured) return CapacitySettingWarnings(facts);
+  if (!measured) return Texts().Word(CapacitySettingWarnings(facts));
   const CapacitySummary summary = SummarizeCapacity(observations, runs, WarmUp());
-  std::vector<std::string> lines = CapacityFitWarnings(summary);
-  for (const std::string& line : CapacityWarnings(facts, summary)) lines.push_back(line);
-  return lines;
+  return AllCapacityWarnings(facts, summary, Texts());
 }
 
 void TPageBatch::ShowCapacityWarnings() {
   QString text;
   for (const std::string& line : CapacityWarningLines())
-    text += (text.isEmpty() ? "Warning: " : "\nWarning: ") + FromText(line);
+    text += (text.isEmpty() ? "" : "\n") + FromText(Texts().Word({"LabelCapacityWarning", {line}}));
   LabelCapacityWarnings->setText(text);
   LabelCapacityWarnings->setVisible(!text.isEmpty());
 }

@@ -121,6 +121,7 @@ class TPageBatch : public QWidget, public RunObserver, private BatchObserver {
   void StoreSettings();
   void FollowLanes(int lanes);
   void StartClock();
+  const TextTable& Texts() const;
   std::string Text(const char* label) const;
   void ShowRow(int row);
   void AfterRun();

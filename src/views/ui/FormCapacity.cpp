@@ -13,8 +13,11 @@
 #include <algorithm>
 
 #include "config/ProgramError.h"
+#include "patches/ui/PatchForm.h"
 #include "shell/CapacityPlot.h"
 #include "shell/MessageLog.h"
+#include "shell/TextTable.h"
+#include "shell/ui/QtText.h"
 #include "views/CapacityPicture.h"
 
 namespace {
@@ -54,8 +57,24 @@ void TextAt(QPainter& painter, int x, int top, const QString& text) {
 
 TFormCapacity::TFormCapacity(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FormCapacity");
-  setWindowTitle("Capacity distribution");
   auto* central = new QWidget(this);
+  texts_ = new QWidget(central);
+  texts_->setObjectName("PanelTexts");
+  texts_->setVisible(false);
+  for (const auto& [name, text] :
+       {std::pair{"LabelFormCaption", "Capacity distribution"},
+        {"LabelMaximumObservedFlow", "Maximum observed flow [veh/h]"},
+        {"LabelProbability", "Probability"},
+        {"LabelSummary", "Mean: %d veh/h, median %d veh/h standard deviation %d veh/h"},
+        {"LabelNumberOfSimulations", "Number of simulations: %d"},
+        {"LabelPictureFilter",
+         "PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg|All files (*.*)|*.*"},
+        {"LabelCannotSavePicture", "Cannot save the picture to %s: %s"},
+        {"LabelError", "Error"}}) {
+    auto* label = new QLabel(text, texts_);
+    label->setObjectName(name);
+  }
+  setWindowTitle(FromText(Text("LabelFormCaption")));
   ImageCapacity = new CapacityImage(picture_, central);
   ImageCapacity->setObjectName("ImageCapacity");
   LabelWarnings = new QLabel(central);
@@ -98,8 +117,20 @@ TFormCapacity::TFormCapacity(QWidget* parent) : QMainWindow(parent) {
 }
 
 void TFormCapacity::showEvent(QShowEvent* event) {
+  PatchForm(this);
+  setWindowTitle(FromText(Text("LabelFormCaption")));
   QMainWindow::showEvent(event);
   Redraw();
+}
+
+std::string TFormCapacity::Text(const char* label) const {
+  auto* widget = texts_->findChild<QLabel*>(label);
+  return widget ? ToText(widget->text()) : std::string();
+}
+
+const TextTable& TFormCapacity::Texts() const {
+  static const TextTable kBuiltIn;
+  return tableTexts_ ? *tableTexts_ : kBuiltIn;
 }
 
 void TFormCapacity::resizeEvent(QResizeEvent* event) {
@@ -111,16 +142,14 @@ void TFormCapacity::ItemCopyClick() { QApplication::clipboard()->setImage(pictur
 
 void TFormCapacity::ItemSavePictureAsClick() {
   std::string name;
-  if (!chooser_ ||
-      !chooser_("PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg|All files (*.*)|*.*", name))
-    return;
+  if (!chooser_ || !chooser_(Text("LabelPictureFilter"), name)) return;
   SavePicture(name);
 }
 
 bool TFormCapacity::SavePicture(const std::string& fileName) {
   std::string text;
   if (QString::fromStdString(fileName).endsWith(".svg", Qt::CaseInsensitive)) {
-    text = CapacityPlotSvg(summary_, warnings_);
+    text = CapacityPlotSvg(summary_, warnings_, Texts());
   } else {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -130,8 +159,8 @@ bool TFormCapacity::SavePicture(const std::string& fileName) {
   }
   std::string error;
   if (SaveTextFile(fileName, text, error)) return true;
-  UserMessage(ReportKind::Error, "Error",
-              Format("Cannot save the picture to %s: %s", fileName.c_str(), error.c_str()));
+  UserMessage(ReportKind::Error, Text("LabelError"),
+              FillStringDirectives(Text("LabelCannotSavePicture"), {fileName, error}));
   return false;
 }
 
@@ -145,11 +174,11 @@ void TFormCapacity::Summarize() {
     runs += i == 0 || observations[i].Run != observations[i - 1].Run ? 1 : 0;
   summary_ = SummarizeCapacity(observations, runs, warmUp_ ? warmUp_() : 0);
   const CapacityBatchFacts facts = facts_ ? facts_() : CapacityBatchFacts();
-  warnings_ = CapacityFitWarnings(summary_);
-  for (const std::string& warning : CapacityWarnings(facts, summary_)) warnings_.push_back(warning);
+  warnings_ = AllCapacityWarnings(facts, summary_, Texts());
   QString text;
   for (const std::string& warning : warnings_)
-    text += (text.isEmpty() ? "Warning: " : "\nWarning: ") + QString::fromStdString(warning);
+    text +=
+        (text.isEmpty() ? "" : "\n") + FromText(Texts().Word({"LabelCapacityWarning", {warning}}));
   LabelWarnings->setText(text);
   LabelWarnings->setVisible(!text.isEmpty());
 }
@@ -196,9 +225,9 @@ void TFormCapacity::Redraw() {
   painter.drawLine(40, 20, 40, hp + 20);
   painter.drawLine(40, hp + 20, right, hp + 20);
   const int h = metrics.boundingRect("Xy").height();
-  const QString flowCaption = "Maximum observed flow [veh/h]";
+  const QString flowCaption = FromText(Text("LabelMaximumObservedFlow"));
   TextAt(painter, right - metrics.horizontalAdvance(flowCaption), 3 * h / 2 + hp + 25, flowCaption);
-  TextAt(painter, map.X(flows.Min + 2), 20 - h - 4, "Probability");
+  TextAt(painter, map.X(flows.Min + 2), 20 - h - 4, FromText(Text("LabelProbability")));
 
   estimateText_.clear();
   // The estimate goes under the runs' own points, which stay as they always were.
@@ -225,12 +254,12 @@ void TFormCapacity::Redraw() {
   }
   if (n > 1) {
     const CapacityStatistics s = FlowStatistics(sorted, flows.Sum, flows.SumOfSquares);
-    const QString summary =
-        QString::asprintf("Mean: %d veh/h, median %d veh/h standard deviation %d veh/h", s.Mean,
-                          s.Median, s.StandardDeviation);
+    const QString summary = FromText(
+        FillNumberDirectives(Text("LabelSummary"), {s.Mean, s.Median, s.StandardDeviation}));
     TextAt(painter, right - metrics.horizontalAdvance(summary), 20 - h - 4, summary);
   }
-  TextAt(painter, 40, 3 * h / 2 + hp + 25, QString::asprintf("Number of simulations: %d", n));
+  TextAt(painter, 40, 3 * h / 2 + hp + 25,
+         FromText(FillNumberDirective(Text("LabelNumberOfSimulations"), n)));
   painter.end();
   ImageCapacity->update();
 }
@@ -291,12 +320,12 @@ void TFormCapacity::DrawEstimate(QPainter& painter, const CapacityMapping& map) 
   painter.restore();
   // The numbers of both estimates, each in its curve's colour, in the lower right corner of
   // the plot, which distribution curves leave free.
-  const std::vector<std::string> lines = CapacityLegendNumbers(summary_);
+  const std::vector<std::string> lines = Texts().Word(CapacityLegendNumbers(summary_));
   const QColor colours[] = {kRunCurveColor, kCurveColor, Qt::black};
   int top = bottom - 10 - static_cast<int>(lines.size()) * painter.fontMetrics().height();
   for (size_t i = 0; i < lines.size(); ++i) {
     estimateText_ += (i == 0 ? "" : "\n") + lines[i];
-    const QString text = QString::fromStdString(lines[i]);
+    const QString text = FromText(lines[i]);
     const int width = painter.fontMetrics().horizontalAdvance(text);
     // On a pale ground, so that the curves running under the text do not cross it out.
     painter.fillRect(right - width - 2, top, width + 4, painter.fontMetrics().height(),

@@ -41,6 +41,9 @@ class TFormCapacity : public QMainWindow {
   }
   /// The warm-up of the estimate [s]: periods ending before it are left out.
   void SetWarmUpSource(std::function<int()> source) { warmUp_ = std::move(source); }
+  /// The program's text table, which words the warnings and the estimate's numbers; the
+  /// built-in wording without one.
+  void SetTexts(const TextTable* texts) { tableTexts_ = texts; }
   using FileChooser = std::function<bool(const std::string& filter, std::string& name)>;
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
@@ -75,12 +78,16 @@ class TFormCapacity : public QMainWindow {
  private:
   void DrawEstimate(class QPainter& painter, const struct CapacityMapping& map);
   void Summarize();
+  std::string Text(const char* label) const;
+  const TextTable& Texts() const;
 
   std::function<std::vector<std::string>()> statuses_;
   std::function<std::vector<CapacityObservation>()> observations_;
   std::function<CapacityBatchFacts()> facts_;
   std::function<int()> warmUp_;
   FileChooser chooser_;
+  QWidget* texts_ = nullptr;  // the hidden labels of the window's own texts
+  const TextTable* tableTexts_ = nullptr;
   QImage picture_;
   std::string estimateText_;
   CapacitySummary summary_;

@@ -38,6 +38,20 @@ const char* const kShownHeaderLabels[][3] = {
     {"10", "LabelPrevPosM", "Prev. pos. [m]"},
     {"11", "LabelPrevSpeedKmH", "Prev. speed [km/h]"}};
 
+// What the Type column shows of each kind of object.
+const char* const kTypeLabels[][2] = {
+    {"LabelTypeSink", "sink %s"},
+    {"LabelTypeSource", "source %s"},
+    {"LabelTypeDetector", "detector %s"},
+    {"LabelTypeTeleport", "teleport to %s m, lane %s"},
+    {"LabelTypeReverseTeleport", "reverse teleport to %s m, lane %s"},
+    {"LabelTypeBoundary", "lane boundary %s"},
+    {"LabelTypeTrafficLight", "traffic light %s"},
+    {"LabelTypeLaneDetector", "lane detector %s"},
+    {"LabelTypeEndOfRoad", "end of road"},
+    {"LabelTypeDummy", "placeholder %s"},
+    {"LabelTypeVehicle", "vehicle type %s"}};
+
 bool IsNumberColumn(int column) {
   return column == OL_NUMBER || column == OL_LEADER || column == OL_FOLLOWER || column == OL_LANE ||
          column == OL_STATE || column >= OL_POSITION;
@@ -47,7 +61,7 @@ bool IsNumberColumn(int column) {
 
 TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsPerSecond,
                                  QWidget* parent)
-    : QWidget(parent, Qt::Window), rows_(ObjectListRows(kernel)), stepCount_(stepCount) {
+    : QWidget(parent, Qt::Window), rows_(ObjectListRows(kernel, &types_)), stepCount_(stepCount) {
   setObjectName("FormObjectList");
   setAttribute(Qt::WA_DeleteOnClose, false);
   texts_ = new QWidget(this);
@@ -72,6 +86,7 @@ TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsP
   addText("LabelCannotOpenFile", "Cannot open file %s for writing, error code: %s");
   addText("LabelError", "Error");
   addText("LabelFilter", "Object lists (*.lst)|*.lst|All files (*.*)|*.*");
+  for (const auto& [name, text] : kTypeLabels) addText(name, text);
 
   auto* menu = new QMenuBar(this);
   menu->setObjectName("MainMenu");
@@ -152,6 +167,12 @@ void TFormObjectList::ShowTexts() {
   for (const auto& [column, name, text] : kShownHeaderLabels)
     headers[std::atoi(column)] = FromText(Text(name));
   StringGridObjects->setHorizontalHeaderLabels(headers);
+  for (int r = 0; r < static_cast<int>(types_.size()); ++r) {
+    QTableWidgetItem* item = StringGridObjects->item(r, OL_TYPE);
+    if (!item) continue;
+    const std::string& label = types_[r].Label;
+    item->setText(FromText(FillStringDirectives(Text(label.c_str()), types_[r].Values)));
+  }
   StringGridObjects->resizeColumnsToContents();
   setWindowTitle(FromText(Text("LabelObjectList")));
   StatusBar->showMessage(FromText(baseStatus_ + "."));

@@ -72,6 +72,7 @@ class TFormObjectList : public QWidget {
   void ShowTexts();
   std::vector<std::string> Header() const;
 
+  std::vector<TextItem> types_;  // what the Type column shows, row by row
   std::vector<ObjectListRow> rows_;
   int stepCount_ = 0;
   double time_ = 0;  // of the snapshot [s]

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -21,8 +22,10 @@
 #include "extmodel/DovelCalls.h"
 #include "roadview/ui/BarEditor.h"
 #include "roadview/ui/PageDemandBars.h"
+#include "roadview/ui/PageFrequencies.h"
 #include "roadview/ui/PageParameters.h"
 #include "roadview/ui/PageSurfaceDetails.h"
+#include "roadview/ui/ShareTable.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
 #include "support/ui/FormMainWindowTest.h"
@@ -188,7 +191,11 @@ TEST_F(FormMainDovelSpeedLimitTest, TypedLimitWithinTheModelsRangeSetsEverySelec
   EXPECT_EQ(UndoCaption(), "&Undo set speed limit");
   // The road's label shows the section's limit on every lane.
   EXPECT_NE(LaneStrip(0, 5), before);
-  form->ItemUndoClick();  // one undo point for both sections
+  // Ctrl+Z in the field, with nothing typed since, is the window's Undo: one undo point for both
+  // sections.
+  form->activateWindow();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(LaneStrip(0, 5), before);
   for (int section : {0, 1}) EXPECT_EQ(Cell(section, 0, PP_SPEEDLIMIT), 120.0f) << section;
   EXPECT_EQ(field->text(), "120");
@@ -278,16 +285,19 @@ TEST_F(FormMainDovelSurfaceTest, CompositionShowsTheModelsVehicleTypes) {
   EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
 }
 
-// The shares of the driver types per vehicle type of the model (New.dov: type 1 53 % / 47 %);
-// a drag is one undo point and reaches the model's frequencies.
-TEST_F(FormMainDovelSurfaceTest, CompositionEditsTheDriverTypesOfEachVehicleType) {
-  ShowPage("ItemComposition");
-  TBarEditor* bars = form->Pages().CompositionPage()->DragPanelFrequencies;
-  ASSERT_TRUE(bars->isVisible());
+// The frequencies page: per vehicle type of the model the shares of its driver types (New.dov:
+// type 1 53 % / 47 %), within the model's range. A drag or a typed share is one undo point and
+// reaches the model's frequencies; a share outside the range is refused where it was typed.
+TEST_F(FormMainDovelSurfaceTest, FrequenciesPageEditsTheDriverTypesOfEachVehicleType) {
+  ShowPage("ItemVehicleDriverFrequencies");
+  TPageFrequencies* page = form->Pages().FrequenciesPage();
+  ASSERT_TRUE(page && page->isVisible());
+  EXPECT_NE(page->LabelFrequencyRange->text().indexOf("from 0 to 100 %"), -1);
+  TBarEditor* bars = page->DragPanelFrequencies;
   TDragSegment* first = bars->SegmentAt(0, 0);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(bars->SegmentAt(1, 1), nullptr);
-  EXPECT_EQ(first->Caption, "driver type 1: 53.0%");
+  EXPECT_EQ(first->Caption, "1: 53.0%");
   const int y = first->height() / 2, x = first->width() - 1, dx = bars->Scale()->PanelWidth / 10;
   QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
   QTest::mouseMove(first, QPoint(x - dx / 2, y));
@@ -298,6 +308,38 @@ TEST_F(FormMainDovelSurfaceTest, CompositionEditsTheDriverTypesOfEachVehicleType
   EXPECT_NEAR(share + Config().VDProbability(0, 1, false), 1.0f, 1e-5);
   EXPECT_NEAR(Dovel::Get_param_realvalue(5, 4, 1, 1, -1), share * 0.85f, 0.01f);
   EXPECT_EQ(form->Undo().UndoLabel(), "change probability");
+  EXPECT_EQ(page->StringGridFrequencies->item(0, 0)->text().toInt(),
+            static_cast<int>(share * 100 + 0.5f));
+
+  TShareTable* table = page->StringGridFrequencies;
+  auto type = [table](int row, int column, const QString& text) {
+    table->setFocus();
+    table->setCurrentCell(row, column);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  };
+  const int top = form->Undo().Top();
+  const QString before = table->item(1, 1)->text();
+  const float modelBefore = Dovel::Get_param_realvalue(5, 4, 2, 2, -1);
+  type(1, 0, "150");
+  EXPECT_EQ(table->item(1, 0)->text(), "150");
+  EXPECT_NE(form->statusBar()->currentMessage().indexOf("above the maximum"), -1);
+  EXPECT_EQ(form->Undo().Top(), top);
+  type(1, 0, "30");
+  EXPECT_FLOAT_EQ(Config().VDProbability(1, 0, true), 0.30f);
+  EXPECT_FLOAT_EQ(Config().VDProbability(1, 1, true), 0.70f);
+  EXPECT_EQ(table->item(1, 1)->text(), "70");
+  EXPECT_EQ(form->Undo().Top(), top + 1);
+  EXPECT_NEAR(Dovel::Get_param_realvalue(5, 4, 2, 2, -1), 0.70f * 0.15f, 1e-4);
+  form->ItemUndoClick();
+  EXPECT_EQ(page->StringGridFrequencies->item(1, 1)->text(), before);
+  EXPECT_NEAR(Dovel::Get_param_realvalue(5, 4, 2, 2, -1), modelBefore, 1e-3);
 }
 
 }  // namespace

@@ -33,12 +33,13 @@ void ClickStatusBar(TFormMain& form, Qt::KeyboardModifiers modifiers) {
   QApplication::sendEvent(form.statusBar(), &press);
 }
 
-// Every test keeps its settings in a fresh folder of its own.
+// Every test keeps its settings in the platform's store, in a fresh folder of its own.
 class FormMainFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(settingsDir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    SetSettingsStoreOpener({});
     savedDir = QDir::currentPath();
   }
   void TearDown() override {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "config/KDConfig.h"
 #include "config/ProgramMode.h"
+#include "config/VDCTypes.h"
 #include "roadview/RoadColors.h"
 #include "shell/FakeSimulation.h"
 #include "shell/RunSettings.h"
@@ -222,6 +224,25 @@ TEST(PageRunColorSchemes, ExternalModelListAndLegends) {
   page.SetProgramMode(KAVRO);
   EXPECT_EQ(page.ComboBoxColorDenotes->count(), 6);
   EXPECT_EQ(page.Legends->findChild<QLabel*>("PanelVDCTypeColorSilverCaption")->text(), "Type 8");
+}
+
+// The vehicle type legend lists the types the configuration has, no more.
+TEST(PageRunLegends, VehicleTypeLegendListsTheConfiguredTypes) {
+  RunPage fixture;
+  KDConfig config;
+  const char* const swatches[] = {"PanelVDCTypeColorLime", "PanelVDCTypeColorAqua",
+                                  "PanelVDCTypeColorFuchsia"};  // types 5, 6 and 7
+  auto shown = [&fixture](const char* name) {
+    QWidget* swatch = fixture.page.Legends->findChild<QWidget*>(name);
+    return swatch->isVisibleTo(swatch->parentWidget());
+  };
+  for (int types : {5, 6}) {
+    SCOPED_TRACE(types);
+    if (types == 6) config.AddVDCType(VDC_KAVRO);
+    ASSERT_EQ(config.VDCTypeCount(VDC_KAVRO), types);
+    fixture.page.ShowValues(config);
+    for (int t = 5; t <= 7; ++t) EXPECT_EQ(shown(swatches[t - 5]), t <= types) << t;
+  }
 }
 
 // The swatch colours handed to the traffic drawing: the scheme's own colour paired with the

@@ -27,9 +27,14 @@
 #include "kernel/RoadObject.h"
 #include "patches/Tree.h"
 #include "patches/ui/PatchForm.h"
+#include "roadview/ui/PageFurniture.h"
+#include "roadview/ui/PageODNames.h"
+#include "roadview/ui/PageParameters.h"
 #include "shell/DetectorValues.h"
 #include "shell/KernelSimulation.h"
 #include "shell/RunController.h"
+#include "shell/TextPatches.h"
+#include "shell/TextTable.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormMessages.h"
 #include "shell/ui/MainRun.h"
@@ -37,6 +42,7 @@
 #include "shell/ui/QtText.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
+#include "views/ui/FormCapacity.h"
 #include "views/ui/FormContours.h"
 #include "views/ui/FormGraph.h"
 #include "views/ui/FormObjectList.h"
@@ -75,15 +81,12 @@ ShortRun& OnRamp() {
 QString Plain(QString text) { return text.remove('&').trimmed(); }
 
 // The texts a reader sees in `window`: its caption, the shown labels, buttons and check boxes,
-// the menus and their entries, tool tips, list entries, table headers and the cells of small
-// tables, the status bar.
+// the menus and their entries, tool tips, list entries, table headers and the cells of the
+// first twenty rows, the status bar.
 QStringList ShownTexts(QWidget* window) {
   QStringList texts{window->windowTitle()};
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window) && !qobject_cast<QMenu*>(w)) continue;
-    // The capacity warnings are composed by the batch engine in English; the patch file does
-    // not reach them yet.
-    if (w->objectName() == "LabelCapacityWarnings") continue;
     texts << w->toolTip();
     if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
@@ -94,15 +97,23 @@ QStringList ShownTexts(QWidget* window) {
     if (auto* table = qobject_cast<QTableWidget*>(w)) {
       for (int c = 0; c < table->columnCount(); ++c)
         if (QTableWidgetItem* item = table->horizontalHeaderItem(c)) texts << item->text();
-      if (table->rowCount() <= 20)
-        for (int r = 0; r < table->rowCount(); ++r)
-          for (int c = 0; c < table->columnCount(); ++c)
-            if (QTableWidgetItem* item = table->item(r, c)) texts << item->text();
+      for (int r = 0; r < std::min(table->rowCount(), 20); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+          if (QTableWidgetItem* item = table->item(r, c)) texts << item->text();
     }
   }
   for (QAction* action : window->findChildren<QAction*>()) texts << action->text();
   for (QString& text : texts) text = Plain(text);
   return texts;
+}
+
+// A text cut to its words before the first format directive or "|" (the vehicle data window's
+// "name|format"); empty when fewer than three letters are left.
+QString Words(const QString& text) {
+  const QString cut = Plain(text.left(text.indexOf(QRegularExpression("[%|]"))));
+  int letters = 0;
+  for (QChar c : cut) letters += c.isLetter();
+  return letters >= 3 ? cut : QString();
 }
 
 // The built-in text a patch line of the file replaces in `window` (shown as it is without
@@ -127,10 +138,29 @@ QString Replaced(QWidget* window, const std::string& line) {
   else if (auto* widget = qobject_cast<QWidget*>(component))
     text = hint ? widget->toolTip() : QString();
   if (Plain(text) == Plain(FromText(patch.Value))) return {};
-  text = Plain(text.left(text.indexOf(QRegularExpression("[%|]"))));
-  int letters = 0;
-  for (QChar c : text) letters += c.isLetter();
-  return letters >= 3 ? text : QString();
+  return Words(text);
+}
+
+// The built-in texts of the table's labels that begin with one of `prefixes` and that `german`
+// words otherwise, cut to their words.
+QStringList TableTexts(const TextTable& german, const QStringList& prefixes) {
+  QStringList words;
+  for (const auto& [label, text] : TextTable().Entries())
+    for (const QString& prefix : prefixes)
+      if (QString::fromStdString(label).startsWith(prefix) && german.Text(label) != text)
+        if (QString cut = Words(FromText(text)); !cut.isEmpty()) words << cut;
+  return words;
+}
+
+// The table of the main window as the German file patches it.
+TextTable GermanTable(const Tree& tree) {
+  TextTable texts;
+  for (const PatchLine& line : tree.LinesFor("FormMain")) {
+    const ParsedPatch patch = ParsePatchLine(line.Text);
+    if (patch.PathError.empty() && !patch.Path.empty() && patch.Property == PatchProperty::Caption)
+      SetPatchedText(texts, patch.Path.back(), patch.Value);
+  }
+  return texts;
 }
 
 // No built-in text shows as a word or words of its own in any of the texts shown.
@@ -235,6 +265,49 @@ TEST_F(GermanWording, ReachesTheObjectListAndTheVehicleData) {
   });
 }
 
+// A batch of twelve runs that stopped at detector 2 and reported at detector 3, two of them at
+// an origin that held vehicles back: the window shows its warnings and both estimates.
+TEST_F(GermanWording, ReachesTheCapacityWindow) {
+  Tree tree;
+  ASSERT_TRUE(tree.ReadFile(kGerman));
+  const TextTable german = GermanTable(tree);
+  const TextTable builtIn;
+  std::vector<CapacityObservation> rows;
+  std::vector<std::string> statuses;
+  for (int run = 1; run <= 12; ++run) {
+    for (int p = 0; p < 4; ++p)
+      rows.push_back({run, 1, 300 * (p + 1), 3000 + 150 * p + run, p == 3});
+    statuses.push_back(Format(", Time 1200: Q[3]=%d veh/h", 3450 + run));
+  }
+  CapacityBatchFacts facts;
+  facts.BatchKnown = true;
+  facts.StopDetector = 2;
+  facts.ReportDetector = 3;
+  facts.HeldBackRuns = {4, 7};
+  facts.HeldBackOrigins = {"ramp", "ramp"};
+  const TextTable* table = &builtIn;
+  std::string estimate;
+  auto make = [&] {
+    auto* window = new TFormCapacity;
+    window->SetStatusSource([&] { return statuses; });
+    window->SetObservationSource([&] { return rows; });
+    window->SetBatchFactsSource([&] { return facts; });
+    window->SetTexts(table);
+    window->ItemShowEstimate->setChecked(true);
+    Shown(window);
+    estimate = window->EstimateText();
+    return window;
+  };
+  ExpectGerman("FormCapacity", make);
+  // The warnings and the estimate's numbers come from the main window's table.
+  table = &german;
+  std::unique_ptr<QWidget> window(make());
+  QStringList shown = ShownTexts(window.get());
+  shown << FromText(estimate).split('\n');
+  ASSERT_TRUE(window->findChild<QLabel*>("LabelWarnings")->isVisible());
+  ExpectNoneShown(TableTexts(german, {"LabelCapacity", "LabelFit"}), shown);
+}
+
 TEST_F(GermanWording, ReachesTheMessagesWindow) {
   ExpectGerman("FormMessages", [] {
     auto* messages = new TFormMessages;
@@ -266,6 +339,8 @@ TEST_F(GermanWording, ReachesTheBatchPage) {
   for (const char* label : {"LabelAnyDetector", "LabelBatchRunNumber", "LabelTimeLeftEstimating",
                             "LabelRun", "LabelSeed", "LabelStarted", "LabelFinished"})
     replaced << Plain(FromText(english.Texts().Text(label)).section('%', 0, 0));
+  // So do the capacity warnings under the grid.
+  replaced << TableTexts(GermanTable(tree), {"LabelCapacity", "LabelFit"});
   ASSERT_GE(replaced.size(), 12);
 
   // The program installed with the German file as its kavro.tre.
@@ -279,7 +354,50 @@ TEST_F(GermanWording, ReachesTheBatchPage) {
   QStringList shown = ShownTexts(germanPage);
   for (int c = 0; c < germanPage->StringGridBatch->columnCount(); ++c)
     shown << germanPage->StringGridBatch->horizontalHeaderItem(c)->text();
+  ASSERT_TRUE(germanPage->LabelCapacityWarnings->isVisibleTo(germanPage));
   ExpectNoneShown(replaced, shown);
+}
+
+// The traffic light's lane list, the name grids and the parameter grid with its parameter names
+// take their texts from the main window's table.
+TEST_F(GermanWording, ReachesTheLaneListAndTheGrids) {
+  const std::string example = std::string(KAVRO_SOURCE_DIR) + "/examples/on-ramp-taper.kav";
+  const std::filesystem::path folder = FreshTestFolder("german-grids");
+  std::filesystem::copy_file(kGerman, folder / "kavro.tre");
+  ReportCapture capture;
+  TFormMain german(StartupInfo{(folder / "kavro").string(), folder.string() + "/", {example}});
+  german.show();
+  EXPECT_TRUE(capture.Empty()) << capture.Reports().front().text;
+  Tree tree;
+  ASSERT_TRUE(tree.ReadFile(kGerman));
+  const TextTable table = GermanTable(tree);
+  const QStringList names =
+      TableTexts(table, {"LabelGrid", "Label0", "Label1", "Label2", "Label3", "Label4", "Label5",
+                         "Label6", "Label7", "Label8", "Label9", "LabelLaneChangeT", "LabelTReac"});
+  ASSERT_GE(names.size(), 20);
+  // Each page with the texts it shows, after the entry that shows it.
+  const std::tuple<const char*, QWidget*, QStringList> pages[] = {
+      {"ItemTrafficControl", german.findChild<TPageTrafficControl*>(),
+       TableTexts(table, {"LabelTrafficLightLane"})},
+      {"ItemODNames", german.findChild<TPageODNames*>(), names},
+      {"ItemVehicleDriverProperties", german.findChild<TPageParameters*>(), names}};
+  for (const auto& [item, page, replaced] : pages) {
+    SCOPED_TRACE(item);
+    ASSERT_NE(page, nullptr);
+    german.ItemSetModeClick(german.PageItem(item));
+    QApplication::processEvents();
+    // The lists and the grids: the traffic light page's field captions are not in the file.
+    QStringList shown;
+    for (auto* list : page->findChildren<QComboBox*>())
+      for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+    for (auto* grid : page->findChildren<QTableWidget*>()) {
+      for (int r = 0; r < grid->rowCount(); ++r)
+        if (QTableWidgetItem* cell = grid->item(r, 0)) shown << cell->text();
+      for (int c = 0; c < grid->columnCount(); ++c)
+        if (QTableWidgetItem* header = grid->horizontalHeaderItem(c)) shown << header->text();
+    }
+    ExpectNoneShown(replaced, shown);
+  }
 }
 
 }  // namespace
