@@ -318,6 +318,7 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
   for (int i = 0; i < 4; ++i)
     TypedLightFields[i + 1] = new TypedField(*edits[i], captions[i], ranges[i], status);
   for (TypedField* field : TypedLightFields) {
+    field->SetTakenByButton();
     connect(field, &TypedField::Edited, this, [this] {
       if (!filling_) TrafficLightChange();
     });
@@ -393,6 +394,7 @@ void TPageTrafficControl::NewClick() {
   config.AddTrafficLight("", fields.position, fields.lane, config.TrafficLightCount(), fields.cycle,
                          fields.green, fields.yellow, fields.offset);
   host_.changed();
+  host_.status("");
   ChooseLight(host_.config().TrafficLightCount() - 1);
   EditTrafficLightPosition->setFocus();
   EditTrafficLightPosition->selectAll();
@@ -410,6 +412,7 @@ void TPageTrafficControl::ApplyClick() {
                             fields.offset);
   host_.changed();
   ChooseLight(n);
+  host_.status("");  // an earlier refusal no longer stands
 }
 
 void TPageTrafficControl::RemoveClick() {

@@ -83,6 +83,7 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
   NumberField = new TypedField(EditLaneDetectorNumber, "Lane detector number",
                                NumberRange{0, 9999, 0, ""}, status);
   for (TypedField* field : {PositionField, LengthField, NumberField}) {
+    field->SetTakenByButton();
     connect(field, &TypedField::Edited, this, &TLaneDetectorSection::FieldsChanged);
     connect(field, &TypedField::Entered, this, [this] {
       if (const std::string problem = ApplyProblem(); problem.empty())
@@ -195,6 +196,7 @@ void TLaneDetectorSection::NewClick() {
   host_.recordUndo("new lane detector");
   config.AddLaneDetector(controller, position, kNewLaneDetectorLength, lane, number);
   host_.changed();
+  host_.status("");
   ChooseLaneDetector(host_.config().LaneDetectorCount() - 1);
   if (highlight_) highlight_();
   EditLaneDetectorPosition->setFocus();
@@ -210,6 +212,7 @@ void TLaneDetectorSection::ApplyClick() {
                                     std::max(ComboBoxLaneDetectorLane->currentIndex(), 0),
                                     NumberField->Entry().Whole());
   host_.changed();
+  host_.status("");  // an earlier refusal no longer stands
   ChooseLaneDetector(n);
   if (highlight_) highlight_();
 }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "config/NumberEntry.h"
 #include "shell/ui/QtText.h"
@@ -72,6 +73,10 @@ void TShareTable::Rebuild(const BarEditorSource& source) {
     }
   }
   setVerticalHeaderLabels(rows);
+  // Each column as wide as its header ("passenger cars %") and its shares.
+  resizeColumnsToContents();
+  for (int c = 0; c < source.columns; ++c)
+    setColumnWidth(c, std::max(columnWidth(c), horizontalHeader()->defaultSectionSize()));
 }
 
 bool TShareTable::Refuse(const std::string& problem) {
@@ -91,19 +96,35 @@ bool TShareTable::TakeCell(int row, int column, const std::string& text) {
     }
     return Refuse(problem);
   };
+  // An emptied cell, or the stored share typed again, changes nothing: the cell shows the
+  // stored share, and an earlier refusal no longer stands.
+  auto unchanged = [&] {
+    if (QTableWidgetItem* cell = item(row, column)) {
+      const QSignalBlocker block(this);
+      cell->setText(QString::number(percents_[row][column]));
+      cell->setBackground(QBrush());
+      cell->setData(Qt::UserRole, false);
+    }
+    if (Status) Status("");
+  };
   const NumberEntry entry = ReadNumberEntry(text, Range);
   if (!entry.Accepted()) {
-    const bool unchanged = entry.problem == NumberProblem::Empty;
-    if (unchanged) return false;
-    return refuse(NumberRefusalText("Share", text, Range, entry.problem));
+    if (entry.problem != NumberProblem::Empty)
+      return refuse(NumberRefusalText("Share", text, Range, entry.problem));
+    unchanged();
+    return false;
   }
-  if (entry.Whole() == percents_[row][column]) return true;
+  if (entry.Whole() == percents_[row][column]) {
+    unchanged();
+    return true;
+  }
   if (const std::string locked = Locked ? Locked() : ""; !locked.empty()) return refuse(locked);
   std::string problem;
   const std::vector<int> shares =
       RowWithTypedShares(percents_[row], column, {entry.Whole()}, problem);
   if (shares.empty()) return refuse(ValueRefusalText("Share", text, problem));
   if (Store) Store({{row, shares}});
+  if (Status) Status("");  // an earlier refusal no longer stands
   return true;
 }
 

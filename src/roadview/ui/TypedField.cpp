@@ -80,7 +80,7 @@ bool TypedField::Finish() {
       return false;
     }
   }
-  shown_ = Text();
+  if (!takenByButton_) shown_ = Text();
   Mark(false);
   return true;
 }

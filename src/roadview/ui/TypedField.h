@@ -36,6 +36,9 @@ class TypedField : public QObject {
   /// Without a commit the field only checks (a button takes the values).
   void SetCommit(Commit commit) { commit_ = std::move(commit); }
   void SetCheck(Check check) { check_ = std::move(check); }
+  /// The page takes the value with a button (Apply): finishing the edit leaves the shown value
+  /// alone, so that Escape puts back what is stored until the page shows the applied values.
+  void SetTakenByButton() { takenByButton_ = true; }
   /// Says a refusal at the end of editing some other way than in the status bar.
   void SetRefusal(Status refusal) { refusal_ = std::move(refusal); }
 
@@ -78,6 +81,7 @@ class TypedField : public QObject {
   Commit commit_;
   Check check_;
   Status refusal_;
+  bool takenByButton_ = false;
   QString shown_;
   bool refused_ = false;
   bool finishing_ = false;

@@ -5,20 +5,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <cstdio>
 
+#include "config/NumberEntry.h"
 #include "shell/ui/QtText.h"
 
+namespace {
+
+NumberRange ValueRange(int minimum, int maximum) {
+  return {static_cast<double>(minimum), static_cast<double>(maximum), 0, ""};
+}
+
+}  // namespace
+
 bool ValueFieldAccepts(const std::string& text, int minimum, int maximum, int* value) {
-  // One number and nothing but blanks after it ("%d %s" yields exactly one item).
-  int scanned = 0;
-  char rest[8] = {};
-  if (text.size() > 64 || std::sscanf(text.c_str(), "%d %7s", &scanned, rest) != 1) return false;
-  if (value) *value = scanned;
-  return scanned >= minimum && scanned <= maximum;
+  const NumberEntry entry = ReadNumberEntry(text, ValueRange(minimum, maximum));
+  if (!entry.Accepted()) return false;
+  if (value) *value = entry.Whole();
+  return true;
 }
 
 TFormValue::TFormValue(QWidget* parent) : QDialog(parent) {
@@ -30,10 +35,12 @@ TFormValue::TFormValue(QWidget* parent) : QDialog(parent) {
   LabelRange->setObjectName("LabelRange");
   MaskEditValue = new QLineEdit(this);
   MaskEditValue->setObjectName("MaskEditValue");
-  // Up to six digits, as the edit mask "!999999;0; " allows.
-  MaskEditValue->setMaxLength(6);
-  MaskEditValue->setValidator(
-      new QRegularExpressionValidator(QRegularExpression("[0-9 ]{0,6}"), MaskEditValue));
+  // What is typed stays as typed: a comma or a letter is refused with the reason, never
+  // dropped from the number.
+  LabelReason = new QLabel(this);
+  LabelReason->setObjectName("LabelReason");
+  LabelReason->setStyleSheet("color: #a00000;");
+  LabelReason->setVisible(false);
   BitBtnOK = new QPushButton("OK", this);
   BitBtnOK->setObjectName("BitBtnOK");
   BitBtnOK->setDefault(true);
@@ -47,6 +54,7 @@ TFormValue::TFormValue(QWidget* parent) : QDialog(parent) {
   layout->addWidget(LabelPrompt);
   layout->addWidget(MaskEditValue);
   layout->addWidget(LabelRange);
+  layout->addWidget(LabelReason);
   layout->addLayout(buttons);
   connect(MaskEditValue, &QLineEdit::textChanged, this, &TFormValue::MaskEditValueChange);
   connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -76,9 +84,15 @@ void TFormValue::Prepare(int x, int y, int current, int minimum, int maximum,
 
 void TFormValue::MaskEditValueChange(const QString& text) {
   int value = 0;
-  const bool ok = ValueFieldAccepts(ToText(text), minimum_, maximum_, &value);
+  const std::string typed = ToText(text);
+  const bool ok = ValueFieldAccepts(typed, minimum_, maximum_, &value);
   if (ok) value_ = value;
   BitBtnOK->setEnabled(ok);
+  const NumberEntry entry = ReadNumberEntry(typed, ValueRange(minimum_, maximum_));
+  LabelReason->setText(ok ? QString()
+                          : FromText(NumberRefusalText(
+                                "Value", typed, ValueRange(minimum_, maximum_), entry.problem)));
+  LabelReason->setVisible(!ok);
 }
 
 bool AskValue(QWidget* parent, int x, int y, int current, int minimum, int maximum,

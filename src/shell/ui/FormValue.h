@@ -7,12 +7,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// The value dialog's check: the whole text is one whole number followed by nothing but
-/// blanks, within minimum .. maximum.
+/// The value dialog's check: the whole text is one whole number (blanks around it allowed)
+/// within minimum .. maximum.
 bool ValueFieldAccepts(const std::string& text, int minimum, int maximum, int* value = nullptr);
 
-// The small value dialog: a prompt, the allowed range and a field of up to six digits. OK is
-// enabled only while the field holds an allowed value.
+// The small value dialog: a prompt, the allowed range and a number field. OK is enabled only
+// while the field holds an allowed value; otherwise the dialog says why below the range.
 class TFormValue : public QDialog {
   Q_OBJECT
 
@@ -27,6 +27,7 @@ class TFormValue : public QDialog {
 
   QLabel* LabelPrompt = nullptr;
   QLabel* LabelRange = nullptr;
+  QLabel* LabelReason = nullptr;
   QLineEdit* MaskEditValue = nullptr;
   QPushButton* BitBtnOK = nullptr;
   QPushButton* BitBtnCancel = nullptr;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,7 @@ class TrafficPagesTest : public ::testing::Test {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The editor hands its text over, then the page takes it: two rounds of posted events.
@@ -354,10 +356,14 @@ TEST_F(TrafficPagesTest, TypedParameterValuesAreCheckedAgainstTheLimits) {
   Choose("ItemVehicleDriverProperties");
   TPageParameters* page = form->Pages().ParametersPage();
   ReportCapture capture;
-  TypeIntoCell(page->StringGridVDC, FS_length, 3, "19");
-  ASSERT_EQ(capture.Reports().size(), 1u);
-  EXPECT_EQ(capture.Reports()[0].text, "length must be a number from 3.0 m to 18.0 m");
-  EXPECT_EQ(UndoLabel(), "");
+  for (const char* bad : {"18.1", "2.9", "abc", "12a", "12,5", "-5", "0", "99999999"}) {
+    SCOPED_TRACE(bad);
+    capture.Clear();
+    TypeIntoCell(page->StringGridVDC, FS_length, 3, bad);
+    ASSERT_EQ(capture.Reports().size(), 1u);
+    EXPECT_EQ(capture.Reports()[0].text, "length must be a number from 3.0 m to 18.0 m");
+    EXPECT_EQ(UndoLabel(), "");
+  }
   TypeIntoCell(page->StringGridVDC, FS_length, 3, "12.5");
   float value = 0;
   Config().GetVDCParam(VDC_KAVRO, 0, FS_length, &value);
@@ -448,19 +454,24 @@ TEST_F(TrafficPagesTest, TypedShareTablesStoreExactlyWhatWasTyped) {
   TPageComposition* page = form->Pages().CompositionPage();
   TShareTable* table = page->StringGridComposition;
   ASSERT_EQ(table->columnCount(), 2);  // passenger cars, trucks
+  EXPECT_GE(table->columnWidth(0), table->horizontalHeader()->sectionSizeHint(0));  // not cut
   TypeIntoCell(table, 1, 1, "10");
   EXPECT_NEAR(ClassShare(Config(), 1, 1), 0.10f, 1e-6);
   EXPECT_NEAR(ClassShare(Config(), 1, 0), 0.90f, 1e-6);
   EXPECT_EQ(table->item(1, 0)->text(), "90");
   EXPECT_EQ(form->Undo().Top(), 0);
   EXPECT_EQ(UndoLabel(), "change probability");
-  for (const char* bad : {"101", "-1", "10.5", "x"}) {
+  for (const char* bad : {"101", "-1", "10.5", "10,5", "x", "1x", "99999999"}) {
     SCOPED_TRACE(bad);
     TypeIntoCell(table, 1, 1, bad);
     EXPECT_NEAR(ClassShare(Config(), 1, 1), 0.10f, 1e-6);
     EXPECT_EQ(table->item(1, 1)->text(), bad);  // kept, marked, with the reason
     EXPECT_NE(form->statusBar()->currentMessage().indexOf("Share"), -1);
   }
+  TypeIntoCell(table, 1, 1, "");  // emptied: the stored share again, the refusal gone
+  EXPECT_EQ(table->item(1, 1)->text(), "10");
+  EXPECT_EQ(form->statusBar()->currentMessage(), "");
+  EXPECT_NEAR(ClassShare(Config(), 1, 1), 0.10f, 1e-6);
   EXPECT_EQ(form->Undo().Top(), 0);
 
   Choose("ItemOriginDestinationMatrix");

@@ -168,9 +168,61 @@ TEST_F(FormMainFurnitureTest, TypedDetectorPositionIsTakenOnTabOrRefusedWhole) {
       EXPECT_TRUE(detectors->PositionField->Refused());
       EXPECT_NE(form->statusBar()->currentMessage().toStdString().find(c.reason),
                 std::string::npos);
+      QTest::keyClick(field, Qt::Key_Escape);  // the shown position back
+      EXPECT_EQ(field->text(), "1");
+      EXPECT_FALSE(detectors->PositionField->Refused());
     }
   }
   EXPECT_EQ(UndoCaption(), "&Undo move detector");
+  EXPECT_TRUE(capture.Empty());
+}
+
+TEST_F(FormMainFurnitureTest, TypedLightFieldsApplyOnEnterOrAreRefusedWhole) {
+  ShowPage("ItemTrafficControl");
+  Click(lights->BitBtnTrafficLightNew);  // lane 1 at 1 m; 90, 30, 3 and 0 s
+  const std::string end = std::to_string(Config().Length());
+  enum Field { Position, Cycle, Green, Yellow, Offset };
+  struct Case {
+    Field field;
+    std::string typed;
+    int stored;  // the light's value afterwards; -1: refused, the light unchanged
+  } cases[] = {
+      {Position, "abc", -1}, {Position, "12a", -1},  {Position, "1,5", -1},
+      {Position, "-5", -1},  {Position, "0", -1},    {Position, "99999999", -1},
+      {Position, "", -1},    {Position, end, -1},    {Position, "700", 700},
+      {Cycle, "2", -1},      {Cycle, "1000", -1},    {Cycle, "33", -1},
+      {Cycle, "60", 60},     {Green, "0", -1},       {Green, "x", -1},
+      {Green, "20", 20},     {Yellow, "0", -1},      {Yellow, "4", 4},
+      {Offset, "-1", -1},    {Offset, "100000", -1}, {Offset, "10", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + ": " + c.typed);
+    const LightFields before = LightFieldsOf(Config(), 0);
+    const int points = form->Undo().Top();
+    QLineEdit* const edits[] = {lights->EditTrafficLightPosition, lights->EditTrafficLightCycleTime,
+                                lights->EditTrafficLightGreenTime,
+                                lights->EditTrafficLightYellowTime,
+                                lights->EditTrafficLightStartOffset};
+    QLineEdit* field = edits[c.field];
+    field->setFocus();
+    Type(field, QString::fromStdString(c.typed));
+    QTest::keyClick(field, Qt::Key_Return);
+    const LightFields after = LightFieldsOf(Config(), 0);
+    const int values[] = {after.position, after.cycle, after.green, after.yellow, after.offset};
+    EXPECT_EQ(form->Undo().Top(), points + (c.stored >= 0 ? 1 : 0));
+    if (c.stored >= 0) {
+      EXPECT_EQ(values[c.field], c.stored);
+      EXPECT_EQ(form->statusBar()->currentMessage(), "");  // no earlier refusal left standing
+      continue;
+    }
+    EXPECT_FALSE(LightFieldsDiffer(Config(), 0, before));
+    EXPECT_EQ(field->text().toStdString(), c.typed);  // kept, with the reason
+    EXPECT_FALSE(lights->BitBtnTrafficLightApply->isEnabled());
+    EXPECT_NE(form->statusBar()->currentMessage(), "");
+    QTest::keyClick(field, Qt::Key_Escape);  // the light's value back
+    EXPECT_FALSE(LightFieldsDiffer(Config(), 0, before));
+  }
+  EXPECT_EQ(lights->EditTrafficLightCycleTime->text(), "60");
   EXPECT_TRUE(capture.Empty());
 }
 
@@ -226,13 +278,16 @@ TEST_F(FormMainFurnitureTest, LaneDetectorsOfALightAreAddedMovedAndRemoved) {
 
   const int points = form->Undo().Top();
   QLineEdit* position = section->EditLaneDetectorPosition;
-  for (const char* bad : {"abc", "3", "-1", "99999999"}) {  // 3 m: it would start before 0
+  // 3 m: it would start before 0
+  for (const char* bad : {"abc", "12a", "1,5", "3", "0", "-1", "99999999", ""}) {
     SCOPED_TRACE(bad);
     Type(position, bad);
     QTest::keyClick(position, Qt::Key_Return);
     EXPECT_EQ(Config().LaneDetectorPosition(0), 2000);
     EXPECT_FALSE(section->BitBtnLaneDetectorApply->isEnabled());
     EXPECT_FALSE(section->BitBtnLaneDetectorApply->toolTip().isEmpty());
+    QTest::keyClick(position, Qt::Key_Escape);
+    EXPECT_EQ(position->text(), "2000");
   }
   EXPECT_EQ(form->Undo().Top(), points);
   section->ComboBoxLaneDetectorLane->setCurrentIndex(6);  // lane 7 is not paved

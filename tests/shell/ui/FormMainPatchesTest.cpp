@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -21,9 +22,11 @@
 #include "patches/ui/PatchForm.h"
 #include "roadview/LaneChangeGeneration.h"
 #include "shell/KernelSimulation.h"
+#include "shell/PageCatalogue.h"
 #include "shell/RunController.h"
 #include "shell/TextTable.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainPages.h"
 #include "shell/ui/MainRun.h"
 #include "shell/ui/PageRun.h"
 #include "support/ReportCapture.h"
@@ -208,5 +211,28 @@ TEST_F(FormMainPatches, DamagedPatchFilesNeverStopTheProgram) {
       ASSERT_TRUE(PatchedFormatFits(builtIn.Text(label), value)) << label << ": " << value;
     const KernelTexts& kernel = form.Runs().Simulation()->GetKernel().Texts();
     ASSERT_TRUE(PatchedFormatFits("Taper too short, minimum length is %dm", kernel.taperTooShort));
+  }
+}
+
+// At the window's own size every label of every page shows its whole text, in the program's
+// wording and in the longer German one.
+TEST_F(FormMainPatches, EveryLabelOfEveryPageShowsWhole) {
+  const std::string example = std::string(KAVRO_SOURCE_DIR) + "/examples/on-ramp-taper.kav";
+  for (const std::string& patches : {std::string(), ReadFile(kGerman)}) {
+    SCOPED_TRACE(patches.empty() ? "English" : "German");
+    TFormMain form(Installed(patches, {example}));
+    form.show();
+    for (const PageEntry& entry : kPageEntries) {
+      if (!entry.InKavro || !form.PageItem(entry.Item)) continue;
+      form.ItemSetModeClick(form.PageItem(entry.Item));
+      QApplication::processEvents();
+      QWidget* page = form.Pages().Sheets()->currentWidget();
+      for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(page) || label->wordWrap() || label->text().isEmpty()) continue;
+        SCOPED_TRACE(std::string(entry.Item) + " " + label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_GE(label->height(), label->sizeHint().height());
+      }
+    }
   }
 }

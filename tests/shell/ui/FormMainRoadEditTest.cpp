@@ -140,12 +140,20 @@ TEST_F(FormMainRoadEditTest, ValueDialogAcceptsOnlyAllowedWholeNumbers) {
   EXPECT_FALSE(ValueFieldAccepts("", 1, 100));
   TFormValue dialog;
   dialog.Prepare(0, 0, 5, 1, 1000000, "Enter new length for section 1", "Edit section length");
-  dialog.MaskEditValue->selectAll();
-  QTest::keyClicks(dialog.MaskEditValue, "12345678");
-  EXPECT_EQ(dialog.MaskEditValue->text(), "123456");  // six digits at most
+  // Kept as typed and refused with the reason: never cut to the digits that happen to fit.
+  for (const char* typed : {"12345678", "3,0", "3k", "-5", ""}) {
+    SCOPED_TRACE(typed);
+    dialog.MaskEditValue->selectAll();
+    QTest::keyClick(dialog.MaskEditValue, Qt::Key_Delete);
+    QTest::keyClicks(dialog.MaskEditValue, typed);
+    EXPECT_EQ(dialog.MaskEditValue->text(), typed);
+    EXPECT_FALSE(dialog.BitBtnOK->isEnabled());
+    EXPECT_FALSE(dialog.LabelReason->isHidden());
+  }
+  QTest::keyClicks(dialog.MaskEditValue, "3000");
   EXPECT_TRUE(dialog.BitBtnOK->isEnabled());
-  dialog.MaskEditValue->clear();
-  EXPECT_FALSE(dialog.BitBtnOK->isEnabled());
+  EXPECT_TRUE(dialog.LabelReason->isHidden());
+  EXPECT_EQ(dialog.Value(), 3000);
 }
 
 TEST_F(FormMainRoadEditTest, CopyAndPasteAfterThroughTheEditMenu) {
