@@ -30,7 +30,7 @@
 //   KernelSetup.cpp      building the road of a run from the configuration
 //   KernelRandom.cpp     the random generator and the draws made from it
 //   KernelGeneration.cpp demand per lane and vehicle type, creating vehicles at sources
-//   CarFollowing.cpp     the car-following models, free of road objects
+//   CarFollowing.h       the car-following models, free of road objects (inline)
 //   KernelDriving.cpp    aim speed, power, anticipation and each vehicle's decision
 //   KernelAreas.cpp      lane change areas and route choice as drivers see them
 //   KernelMotion.cpp     applying an acceleration and moving a vehicle along the lists
@@ -241,7 +241,15 @@ class Kernel {
   void BeginSweep();
   /// After the sweep was at `object`; `upstream` is the object it goes to next, taken before,
   /// and `objectChanges` the count of created and destroyed objects before.
-  void NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges);
+  void NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges) {
+    const int lane = object->Lane();
+    if (objectChanges_ == objectChanges && sweepAheadValid_ && lane >= 0 && lane < MAX_KAVROLANE &&
+        (!object->IsVehicle() || object->LaneLeader() == sweepAhead_[lane]))
+      sweepAhead_[lane] = object;
+    else
+      NoteSweptOtherwise(object, upstream, objectChanges);
+  }
+  void NoteSweptOtherwise(RoadObject* object, RoadObject* upstream, unsigned objectChanges);
   /// The vehicle's LeaderInLane(lane) / FollowerInLane(lane).
   RoadObject* LeaderAside(const RoadObject* vehicle, int lane) const {
     if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||
@@ -313,9 +321,10 @@ class Kernel {
   float follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime);
   float SafeAcceleration(const RoadObject* vehicle, float T, const RoadObject* other, float Tprime,
                          float assumed);
-  /// The state car following sees of a vehicle, and of any object as an obstacle.
-  FollowerState FollowerOf(const RoadObject* vehicle) const;
-  ObstacleState ObstacleOf(const RoadObject* object) const;
+  /// The state car following sees of a vehicle, and of any object as an obstacle. Inline
+  /// (below): each decision asks for them.
+  inline FollowerState FollowerOf(const RoadObject* vehicle) const;
+  inline ObstacleState ObstacleOf(const RoadObject* object) const;
   ReactionDelays Delays() const { return {reactionDelayAcc_, reactionDelayDec_}; }
   /// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
   /// Inline for the common case of no area.
@@ -508,4 +517,33 @@ inline float RoadObject::AimSpeed() const {
       info->aimSpeedMemo.layout == kernel_->LayoutVersion())
     return info->aimSpeedMemo.value;
   return WorkOutAimSpeed();
+}
+
+inline FollowerState Kernel::FollowerOf(const RoadObject* vehicle) const {
+  const VehicleInfo& info = *vehicle->Vehicle();
+  FollowerState state;
+  state.position = vehicle->Position();
+  state.speed = info.speed;
+  state.acceleration = info.acceleration;
+  state.aimSpeed = vehicle->AimSpeed();
+  state.params = info.params;
+  return state;
+}
+
+inline ObstacleState Kernel::ObstacleOf(const RoadObject* object) const {
+  ObstacleState state;
+  state.position = object->Position();
+  state.startPosition = object->Position();
+  if (const VehicleInfo* info = object->Vehicle()) {
+    state.kind = ObstacleKind::Vehicle;
+    state.startPosition = info->previousPosition;
+    state.length = info->params->length;
+    state.aimSpeed = object->AimSpeed();
+    state.speed = info->speed;
+    state.startSpeed = info->previousSpeed;
+    state.acceleration = info->acceleration;
+  } else if (object->Type() == RO_DUMMY || object->Type() == RO_TRAFFICLIGHT) {
+    state.kind = ObstacleKind::Fixed;
+  }
+  return state;
 }

@@ -57,9 +57,7 @@ float Kernel::MaxAcceleration(const RoadObject* vehicle) {
 const RoadObject* Kernel::PowerSection(const RoadObject* vehicle) {
   VehicleInfo::SectionMemo& memo = vehicle->Vehicle()->powerSection;
   const float x = vehicle->Position();
-  if (memo.section != nullptr && memo.layout == layoutVersion_ && !(memo.from > x) && x < memo.to &&
-      currentPhysSection_ != nullptr)
-    return memo.section;
+  if (memo.section != nullptr && memo.layout == layoutVersion_) return memo.section;
   const RoadObject* section = vehicle->GetSection();
   const RoadObject* next = section != nullptr ? section->LaneLeader() : nullptr;
   if (currentPhysSection_ != nullptr && next != nullptr && !(section->Position() > x) &&
@@ -110,6 +108,7 @@ int RoadObject::GetAnticipationTime(const RoadObject* other) const {
   if (own.speed >= others.speed + 5.555555555555555) return 4;  // 20 km/h faster
   int ownClass = kernel_->VehicleClass(this);
   int otherClass = kernel_->VehicleClass(other);
+  if (ownClass == 0 && otherClass == 0) return 4;
   int distance = std::abs(lane_ - other->lane_);
   if (distance > 1) return 4;
   // Two vehicles that sort themselves out in a merge look only 2 s ahead at each other.
@@ -125,35 +124,6 @@ int RoadObject::GetAnticipationTime(const RoadObject* other) const {
   }
   if (lane_ < other->lane_) return ownClass == 2 && otherClass == 1 ? 2 : 4;
   return ownClass == 1 && otherClass == 2 ? 2 : 4;
-}
-
-FollowerState Kernel::FollowerOf(const RoadObject* vehicle) const {
-  const VehicleInfo& info = *vehicle->Vehicle();
-  FollowerState state;
-  state.position = vehicle->Position();
-  state.speed = info.speed;
-  state.acceleration = info.acceleration;
-  state.aimSpeed = vehicle->AimSpeed();
-  state.params = info.params;
-  return state;
-}
-
-ObstacleState Kernel::ObstacleOf(const RoadObject* object) const {
-  ObstacleState state;
-  state.position = object->Position();
-  state.startPosition = object->Position();
-  if (const VehicleInfo* info = object->Vehicle()) {
-    state.kind = ObstacleKind::Vehicle;
-    state.startPosition = info->previousPosition;
-    state.length = info->params->length;
-    state.aimSpeed = object->AimSpeed();
-    state.speed = info->speed;
-    state.startSpeed = info->previousSpeed;
-    state.acceleration = info->acceleration;
-  } else if (object->Type() == RO_DUMMY || object->Type() == RO_TRAFFICLIGHT) {
-    state.kind = ObstacleKind::Fixed;
-  }
-  return state;
 }
 
 float Kernel::follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime) {

@@ -147,14 +147,13 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   bool keepLaneLinks = inLane_;
   const float requested = position;
   if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.valid = false;
+  if (!(position < info->powerSection.to)) info->powerSection.section = nullptr;
   position_ = position;
   CutFromLane();
   RoadObject* anchor = nullptr;  // the last object passed since the last jump
   std::size_t jumps = 0;
   // The detector behind the vehicle changes only with the detectors it passes or a jump.
-  const VehicleInfo::DetectorBehind detectorBehind = info->detectorBehind;
   RoadObject* passedDetector = nullptr;  // the last detector passed since the last jump
-  bool jumped = false;
   RoadObject* q = next_;
   while (q != nullptr &&
          (q->position_ < position_ || (q->position_ == requested && q->lane_ > lane_))) {
@@ -171,7 +170,6 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
       MoveAfter(exit);
       anchor = nullptr;
       passedDetector = nullptr;
-      jumped = true;
       kernel.sweepAheadValid_ = false;  // it may land anywhere along the road
       q = next_;
       continue;
@@ -181,11 +179,12 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
     anchor = q;
     q = q->next_;
   }
-  if (anchor != nullptr) MoveAfter(anchor);
+  if (anchor != nullptr && anchor != this) {
+    UnlinkGlobal();
+    LinkGlobalAfter(anchor);
+  }
   if (passedDetector != nullptr)
     info->detectorBehind = {true, passedDetector, kernel.layoutVersion_};
-  else if (!jumped)
-    info->detectorBehind = detectorBehind;  // still the same one
   if (keepLaneLinks) {
     laneLeader_ = oldLeader;
     laneFollower_ = oldFollower;

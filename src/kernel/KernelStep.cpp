@@ -89,7 +89,7 @@ void Kernel::BeginSweep() {
   sweepAheadValid_ = true;
 }
 
-void Kernel::NoteSwept(RoadObject* object, RoadObject* upstream, unsigned objectChanges) {
+void Kernel::NoteSweptOtherwise(RoadObject* object, RoadObject* upstream, unsigned objectChanges) {
   // A source's new vehicle lies downstream of the source; anything else that creates or
   // destroys objects here leaves the lists to be searched.
   if (objectChanges_ != objectChanges && object->Type() != RO_SOURCE) sweepAheadValid_ = false;

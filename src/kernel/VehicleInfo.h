@@ -89,10 +89,12 @@ class VehicleInfo : public RoadObjectExtras {
   void ForgetPlace() {
     aimSpeedMemo.valid = false;
     noArea.valid = false;
+    powerSection.section = nullptr;
   }
 
   // The section GetSection() found for the power limit, which holds for every position in
-  // [from, to): the boundary's position up to the next object of the boundaries' lane.
+  // [from, to): the boundary's position up to the next object of the boundaries' lane. The
+  // vehicle's moves drop it when they leave that stretch.
   struct SectionMemo {
     const RoadObject* section = nullptr;  // none = not known
     float from = 0;                       // [m]
