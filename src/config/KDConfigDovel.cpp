@@ -16,6 +16,7 @@
 #include "config/DovelLink.h"
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
+#include "config/SourceSink.h"
 #include "udov/udov.h"
 
 namespace {
@@ -233,7 +234,13 @@ void KDConfig::SendSeedToModel() {
 void KDConfig::SendVDRowToModel(int v) {
   if (!Forwarding()) return;
   DovelModelLink& link = *model_;
-  const float share = OVProbability(0, v, false);
+  // Origin 0's share of the type as the getter normalises it, without storing the normalised
+  // shares: a composition being stored type by type must not be normalised half way.
+  const int types = DemandVehicleTypeCount();
+  std::vector<float> shares(static_cast<size_t>(std::max(types, 1)), 0.0f);
+  for (int t = 0; t < types; ++t) shares[t] = OVProbability(0, t, true);
+  Normalize(shares.data(), types);
+  const float share = v < types ? shares[v] : 0.0f;
   const int drivers = VDCTypeCount(VDC_DOVELDRIVER);
   // The mirror keeps whole hundredths of the model's finer values (0.45 of 0.85 is 53 %): a
   // row the model holds already, as the mirror rounds it, keeps the model's own numbers, so

@@ -338,6 +338,12 @@ TEST_F(DovelModel, EveryChangeOfTheCurrentConfigurationReachesTheModel) {
   config->SetVDProbability(0, 0, 0.6f);
   EXPECT_EQ(Dovel::Get_param_realvalue(5, 4, 1, 1, -1), 0.51f);
   EXPECT_EQ(Dovel::Get_param_realvalue(5, 4, 1, 2, -1), 0.34f);
+  // A composition stored type by type keeps what was stored: sending the rows in between does
+  // not normalise the shares half way (before, 80 and 20 % became 80.8 and 19.2 %).
+  config->SetOVProbability(0, 0, 0.8f);
+  config->SetOVProbability(0, 1, 0.2f);
+  EXPECT_EQ(config->OVProbability(0, 0, false), 0.8f);
+  EXPECT_EQ(Dovel::Get_param_realvalue(5, 4, 2, 1, -1), 0.134f);  // 67 % of 0.2
   config->SetUseInjectionFile(true);
   config->SetInjectionFileName("some file.inj");
   EXPECT_EQ(Dovel::Get_param_realvalue(5, 1, -1, -1, -1), 1.0f);

@@ -39,7 +39,7 @@ AnalysisWindows::AnalysisWindows(AnalysisHost host) : QObject(host.parent), host
           &AnalysisWindows::ItemCapacityDistributionClick);
   connect(ViewItem("ItemDeleteAllDetectorGraphs"), &QAction::triggered, this,
           &AnalysisWindows::ItemDeleteAllDetectorGraphsClick);
-  QAction* fitRoad = menu->addAction("Fit road");
+  QAction* fitRoad = menu->addAction("&Fit road");
   fitRoad->setObjectName("ItemFitRoad");
   fitRoad->setShortcut(QKeySequence("Ctrl+0"));
   connect(fitRoad, &QAction::triggered, this, [this] {

@@ -40,6 +40,7 @@ TFormValue::TFormValue(QWidget* parent) : QDialog(parent) {
   LabelReason = new QLabel(this);
   LabelReason->setObjectName("LabelReason");
   LabelReason->setStyleSheet("color: #a00000;");
+  LabelReason->setWordWrap(true);
   LabelReason->setVisible(false);
   BitBtnOK = new QPushButton("OK", this);
   BitBtnOK->setObjectName("BitBtnOK");
@@ -88,10 +89,12 @@ void TFormValue::MaskEditValueChange(const QString& text) {
   const bool ok = ValueFieldAccepts(typed, minimum_, maximum_, &value);
   if (ok) value_ = value;
   BitBtnOK->setEnabled(ok);
-  const NumberEntry entry = ReadNumberEntry(typed, ValueRange(minimum_, maximum_));
-  LabelReason->setText(ok ? QString()
-                          : FromText(NumberRefusalText(
-                                "Value", typed, ValueRange(minimum_, maximum_), entry.problem)));
+  // Said below the allowed range, which the dialog shows already.
+  const NumberProblem problem = ReadNumberEntry(typed, ValueRange(minimum_, maximum_)).problem;
+  const std::string reason = problem == NumberProblem::Empty
+                                 ? "The field is empty"
+                                 : "\"" + typed + "\" " + NumberProblemText(problem, 0);
+  LabelReason->setText(ok ? QString() : FromText(reason));
   LabelReason->setVisible(!ok);
 }
 

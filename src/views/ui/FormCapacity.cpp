@@ -71,7 +71,7 @@ TFormCapacity::TFormCapacity(QWidget* parent) : QMainWindow(parent) {
          "PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg|All files (*.*)|*.*"},
         {"LabelCannotSavePicture", "Cannot save the picture to %s: %s"},
         {"LabelError", "Error"}}) {
-    auto* label = new QLabel(text, texts_);
+    auto* label = new QLabel(FromText(text), texts_);
     label->setObjectName(name);
   }
   setWindowTitle(FromText(Text("LabelFormCaption")));

@@ -184,7 +184,7 @@ TFormDiagram::TFormDiagram(QWidget* parent) : QWidget(parent, Qt::Window) {
 TFormDiagram::~TFormDiagram() = default;
 
 void TFormDiagram::AddText(const char* name, const char* text) {
-  auto* label = new QLabel(text, texts_);
+  auto* label = new QLabel(FromText(text), texts_);
   label->setObjectName(name);
 }
 

@@ -141,7 +141,7 @@ TFormGraph::TFormGraph(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
 }
 
 void TFormGraph::AddText(const char* name, const char* text) {
-  auto* label = new QLabel(text, texts_);
+  auto* label = new QLabel(FromText(text), texts_);
   label->setObjectName(name);
 }
 

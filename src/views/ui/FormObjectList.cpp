@@ -68,7 +68,7 @@ TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsP
   texts_->setObjectName("PanelTexts");
   texts_->setVisible(false);
   auto addText = [this](const char* name, const char* text) {
-    auto* label = new QLabel(text, texts_);
+    auto* label = new QLabel(FromText(text), texts_);
     label->setObjectName(name);
   };
   for (const auto& [name, text] : kHeaderLabels) addText(name, text);

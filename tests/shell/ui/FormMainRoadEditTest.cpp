@@ -149,6 +149,7 @@ TEST_F(FormMainRoadEditTest, ValueDialogAcceptsOnlyAllowedWholeNumbers) {
     EXPECT_EQ(dialog.MaskEditValue->text(), typed);
     EXPECT_FALSE(dialog.BitBtnOK->isEnabled());
     EXPECT_FALSE(dialog.LabelReason->isHidden());
+    EXPECT_TRUE(dialog.LabelReason->text().contains(*typed ? typed : "empty"));
   }
   QTest::keyClicks(dialog.MaskEditValue, "3000");
   EXPECT_TRUE(dialog.BitBtnOK->isEnabled());

@@ -140,8 +140,13 @@ TEST_F(FormMainViews, ObjectListIsASnapshotOfTheKernel) {
   // as its header.
   QTableWidget* grid = list->StringGridObjects;
   EXPECT_EQ(grid->horizontalHeaderItem(OL_SPEED)->text().toStdString(), "Speed [km/h]");
+  EXPECT_EQ(grid->horizontalHeaderItem(OL_ACCELERATION)->text(), QString("Acceleration [m/s²]"));
   for (int r = 0; r < grid->rowCount(); ++r) {
-    if (!IsVehicleRow(now[r])) continue;
+    if (!IsVehicleRow(now[r])) {
+      EXPECT_NE(grid->item(r, OL_TYPE)->text().toStdString().rfind("vehicle type", 0), 0u);
+      continue;
+    }
+    EXPECT_EQ(grid->item(r, OL_TYPE)->text().toStdString().rfind("vehicle type ", 0), 0u);
     const RoadObject* vehicle = TheKernel().FirstObject();
     while (vehicle &&
            (!vehicle->IsVehicle() || std::to_string(vehicle->Number()) != now[r][OL_NUMBER]))
