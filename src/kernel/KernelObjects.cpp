@@ -170,6 +170,7 @@ void Kernel::DestroyObject(RoadObject* object) {
   if (!KAVRO_ASSERT(object != nullptr && &object->Owner() == this)) return;
   if (!object->IsVehicle()) ++layoutVersion_;
   ++objectChanges_;
+  sweepAheadValid_ = false;  // it may be the nearest object of its lane the sweep knows
   ReleaseExtras(*object);
   object->CutFromLane();
   object->UnlinkGlobal();
