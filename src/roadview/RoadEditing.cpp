@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
@@ -114,12 +115,14 @@ bool LaneTypeItemVisible(LaneTypeCommand command, int programMode) {
   return programMode == DOVEL ? OfferedInDovel(command) : !DovelOnly(command);
 }
 
-std::array<bool, kLaneTypeCommands> LaneTypeAvailability(const KDConfig& config,
-                                                         RoadEditSelection& selection) {
+std::array<std::string, kLaneTypeCommands> LaneTypeRefusals(const KDConfig& config,
+                                                            RoadEditSelection& selection) {
   using C = LaneTypeCommand;
-  std::array<bool, kLaneTypeCommands> on{};
-  on.fill(true);
-  auto off = [&on](C command) { on[Index(command)] = false; };
+  std::array<std::string, kLaneTypeCommands> why{};
+  // The first reason found for a command is the one it shows.
+  auto off = [&why](C command, const std::string& reason) {
+    if (why[Index(command)].empty()) why[Index(command)] = reason;
+  };
   const int boundaries = config.Boundaries();
   const int last = config.MaxLane() - 1;
 
@@ -142,41 +145,54 @@ std::array<bool, kLaneTypeCommands> LaneTypeAvailability(const KDConfig& config,
     }
   }
   if (sHi - sLo + 1 > 2) {
-    off(C::TeleportIn);
-    off(C::TeleportOut);
+    off(C::TeleportIn, "a teleport takes one or two sections");
+    off(C::TeleportOut, "a teleport takes one or two sections");
   }
   for (int i = lo; i <= hi; ++i) {
     for (int j = sLo; j <= sHi; ++j) {
-      if (j == 0) off(C::TeleportIn);
-      if (j == boundaries) off(C::TeleportOut);
+      const std::string where = Format("lane %d of section %d", i + 1, j + 1);
+      if (j == 0) off(C::TeleportIn, "a teleport entrance cannot lie in the last section");
+      if (j == boundaries) off(C::TeleportOut, "a teleport exit cannot lie in the first section");
       if (i == 0 || !config.IsNormalLane(j, i - 1)) {
-        off(C::ChangeLeft);
-        off(C::AnyChange);
+        off(C::ChangeLeft, where + " has no normal paved lane on its left");
+        off(C::AnyChange, where + " has no normal paved lane on its left");
       }
-      if (i == 0 || !config.LaneConnects(j, i - 1, WHENCE_BEGIN)) off(C::ForceLeft);
+      if (i == 0 || !config.LaneConnects(j, i - 1, WHENCE_BEGIN))
+        off(C::ForceLeft, where + " has no lane on its left to merge into");
       if (i == last || !config.IsNormalLane(j, i + 1)) {
-        off(C::ChangeRight);
-        off(C::AnyChange);
+        off(C::ChangeRight, where + " has no normal paved lane on its right");
+        off(C::AnyChange, where + " has no normal paved lane on its right");
       }
-      if (i == last || !config.LaneConnects(j, i + 1, WHENCE_BEGIN)) off(C::ForceRight);
+      if (i == last || !config.LaneConnects(j, i + 1, WHENCE_BEGIN))
+        off(C::ForceRight, where + " has no lane on its right to merge into");
       if (i < last && (LaneTypeOf(config, j, i + 1) & kTaperBits)) {
-        off(C::ForceRight);
-        off(C::ForceLeft);
-        off(C::Blocked);
+        const std::string taper = where + " lies beside a tapered ramp";
+        off(C::ForceRight, taper);
+        off(C::ForceLeft, taper);
+        off(C::Blocked, taper);
         if (!(LaneTypeOf(config, j, i) & kTaperBits)) {
-          off(C::TeleportIn);
-          off(C::TeleportOut);
-          off(C::Unpaved);
+          off(C::TeleportIn, taper);
+          off(C::TeleportOut, taper);
+          off(C::Unpaved, taper);
         }
       }
     }
   }
   bool taper = hi == lo + 1 && lo > 0;
   for (int j = sLo; taper && j <= sHi; ++j) taper = config.IsNormalLane(j, lo - 1);
-  on[Index(C::TaperedOnRamp)] = taper;
-  on[Index(C::TaperedOffRamp)] = taper;
-  on[Index(C::PavedAllVehicles)] = true;
-  on[Index(C::PavedIcc)] = true;
+  const char* const pair = "a tapered ramp takes two selected lanes right of a normal lane";
+  why[Index(C::TaperedOnRamp)] = taper ? "" : pair;
+  why[Index(C::TaperedOffRamp)] = taper ? "" : pair;
+  why[Index(C::PavedAllVehicles)].clear();
+  why[Index(C::PavedIcc)].clear();
+  return why;
+}
+
+std::array<bool, kLaneTypeCommands> LaneTypeAvailability(const KDConfig& config,
+                                                         RoadEditSelection& selection) {
+  const std::array<std::string, kLaneTypeCommands> why = LaneTypeRefusals(config, selection);
+  std::array<bool, kLaneTypeCommands> on{};
+  for (int i = 0; i < kLaneTypeCommands; ++i) on[i] = why[i].empty();
   return on;
 }
 

@@ -79,8 +79,11 @@ const LaneTypeCommandInfo& LaneTypeCommandOf(LaneTypeCommand command);
 bool LaneTypeButtonVisible(LaneTypeCommand command, int programMode);
 bool LaneTypeItemVisible(LaneTypeCommand command, int programMode);
 
-/// Which lane type commands the selection allows. The selection is clamped to the sections
-/// the road has.
+/// Why the selection does not allow each lane type command, empty where it does. The
+/// selection is clamped to the sections the road has.
+std::array<std::string, kLaneTypeCommands> LaneTypeRefusals(const KDConfig& config,
+                                                            RoadEditSelection& selection);
+/// Which lane type commands the selection allows.
 std::array<bool, kLaneTypeCommands> LaneTypeAvailability(const KDConfig& config,
                                                          RoadEditSelection& selection);
 /// Gives the selected lanes of the selected sections the lane type `value` (a tapered ramp:

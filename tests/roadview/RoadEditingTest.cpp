@@ -65,6 +65,13 @@ TEST(LaneTypeAvailability, ThreeSectionsNoTeleportsTwoLanesTapers) {
   // The median lane has no lane to its left.
   EXPECT_FALSE(Enabled(on, LaneTypeCommand::ChangeLeft));
   EXPECT_FALSE(Enabled(on, LaneTypeCommand::ForceLeft));
+  // A disabled button says why.
+  const auto why = LaneTypeRefusals(c, leftmost);
+  EXPECT_EQ(why[static_cast<int>(LaneTypeCommand::ChangeLeft)],
+            "lane 1 of section 2 has no normal paved lane on its left");
+  EXPECT_EQ(why[static_cast<int>(LaneTypeCommand::TaperedOnRamp)],
+            "a tapered ramp takes two selected lanes right of a normal lane");
+  EXPECT_EQ(why[static_cast<int>(LaneTypeCommand::ChangeRight)], "");
 }
 
 TEST(LaneTypeAvailability, ClampsASelectionOfSectionsThatNoLongerExist) {

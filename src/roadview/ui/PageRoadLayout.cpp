@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "shell/ui/QtText.h"
+
 namespace {
 
 // Short button captions; the hints say it in full.
@@ -44,6 +46,16 @@ void TPageRoadLayout::SetProgramMode(int programMode) {
     buttons_[i]->setVisible(LaneTypeButtonVisible(static_cast<LaneTypeCommand>(i), programMode));
 }
 
-void TPageRoadLayout::SetAvailability(const std::array<bool, kLaneTypeCommands>& enabled) {
-  for (int i = 0; i < kLaneTypeCommands; ++i) buttons_[i]->setEnabled(enabled[i]);
+void TPageRoadLayout::SetAvailability(const std::array<std::string, kLaneTypeCommands>& refusals) {
+  for (int i = 0; i < kLaneTypeCommands; ++i) {
+    QPushButton* button = buttons_[i];
+    button->setEnabled(refusals[i].empty());
+    // The reason follows the button's hint (as a text patch may have worded it).
+    const QString previous = button->property("refusal").toString();
+    QString hint = button->toolTip();
+    if (!previous.isEmpty() && hint.endsWith(previous)) hint.chop(previous.size());
+    const QString reason = refusals[i].empty() ? QString() : ": " + FromText(refusals[i]);
+    button->setProperty("refusal", reason);
+    button->setToolTip(hint + reason);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "roadview/RoadEditing.h"
 
@@ -17,8 +18,9 @@ class TPageRoadLayout : public QWidget {
   explicit TPageRoadLayout(QWidget* parent = nullptr);
   /// Hides the buttons the program mode does not offer.
   void SetProgramMode(int programMode);
-  /// Enables the buttons as the selection allows.
-  void SetAvailability(const std::array<bool, kLaneTypeCommands>& enabled);
+  /// Enables the buttons as the selection allows; a disabled button's tooltip says why
+  /// (`refusals`, empty for an enabled one).
+  void SetAvailability(const std::array<std::string, kLaneTypeCommands>& refusals);
   QPushButton* Button(LaneTypeCommand command) const { return buttons_[static_cast<int>(command)]; }
 
  signals:

@@ -279,8 +279,8 @@ void TFormMain::CreateEditing() {
   host.pageDrawFlags = [this](int page, std::uint32_t flags) {
     return pages_->BeforeRoadRedraw(page, flags, editing_->Selection());
   };
-  host.laneTypesAvailable = [this](const std::array<bool, kLaneTypeCommands>& available) {
-    pages_->RoadLayoutPage()->SetAvailability(available);
+  host.laneTypesAvailable = [this](const std::array<std::string, kLaneTypeCommands>& refusals) {
+    pages_->RoadLayoutPage()->SetAvailability(refusals);
   };
   host.drawTapers = [this] { return ItemDrawTapers && ItemDrawTapers->isChecked(); };
   host.flowPaste = [this](bool paste) { return pages_->FlowPaste(paste); };

@@ -74,6 +74,7 @@ void TFormValue::Prepare(int x, int y, int current, int minimum, int maximum,
   MaskEditValue->selectAll();
   MaskEditValueChange(MaskEditValue->text());
   adjustSize();
+  LabelReason->setMaximumWidth(MaskEditValue->width());
   // Flush with the right screen edge when it would not fit.
   if (const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y))) {
     const int right = screen->availableGeometry().right();
@@ -96,6 +97,8 @@ void TFormValue::MaskEditValueChange(const QString& text) {
                                  : "\"" + typed + "\" " + NumberProblemText(problem, 0);
   LabelReason->setText(ok ? QString() : FromText(reason));
   LabelReason->setVisible(!ok);
+  // The reason wraps within the field's width; the dialog grows or shrinks to hold it.
+  if (isVisible()) adjustSize();
 }
 
 bool AskValue(QWidget* parent, int x, int y, int current, int minimum, int maximum,

@@ -159,13 +159,13 @@ void RoadEditing::RedrawRoad() {
   const bool selectionPage = page == kPhysicalRoadLayoutPage || page == kSurfaceDetailsPage ||
                              page == kSpeedLimitPage || page == kDovelSurfaceDetailsPage ||
                              (page == kLaneChangeBehaviorPage && selectingArea_);
-  const std::array<bool, kLaneTypeCommands> available =
-      LaneTypeAvailability(host_.config(), selection_);
+  const std::array<std::string, kLaneTypeCommands> refusals =
+      LaneTypeRefusals(host_.config(), selection_);
   host_.view->SetSelection(selection_.Drawn(), selectionPage);
   host_.view->RedrawRoad();
   if (page == kPhysicalRoadLayoutPage) {
-    host_.laneTypesAvailable(available);
-    for (int i = 0; i < kLaneTypeCommands; ++i) laneTypeItems_[i]->setEnabled(available[i]);
+    host_.laneTypesAvailable(refusals);
+    for (int i = 0; i < kLaneTypeCommands; ++i) laneTypeItems_[i]->setEnabled(refusals[i].empty());
   }
   // The shortcuts of the road piece commands follow the page and the selection.
   if (!selectingArea_) ItemEditClick();

@@ -39,7 +39,8 @@ struct RoadEditingHost {
   /// road shows (a RoadDrawFlags word).
   std::function<std::uint32_t(int page, std::uint32_t flags)> pageDrawFlags;
   /// The lane type commands the selection allows, while the physical road layout page shows.
-  std::function<void(const std::array<bool, kLaneTypeCommands>&)> laneTypesAvailable;
+  /// Why each lane type command is not available, empty where it is.
+  std::function<void(const std::array<std::string, kLaneTypeCommands>&)> laneTypesAvailable;
   /// "&Draw tapers" of the Debug menu is ticked.
   std::function<bool()> drawTapers;
   /// The flow table's paste of Edit > Paste: whether the clipboard fits, and the paste.
