@@ -16,6 +16,7 @@
 #include "shell/ProgramIdentity.h"
 #include "shell/ResultsFile.h"
 #include "shell/TextEscape.h"
+#include "shell/TextTable.h"
 
 namespace {
 
@@ -155,16 +156,20 @@ bool DetectorsOff(const KDConfig& config) {
   return config.DetectorCount() > 0 && config.DetectorTime(0) == 0;
 }
 
-std::string DetectorsOffWarning() {
-  return "First detector output at 0: the detectors are off, so a batch cannot detect a "
-         "breakdown";
+std::string DetectorsOffWarning(const TextTable* texts) {
+  static const TextTable kBuiltIn;
+  return (texts ? *texts : kBuiltIn).Text("LabelDetectorsOffWarning");
 }
 
 bool BatchRunner::ConfirmDetectorsOff() const {
   const KDConfig* config = run_.Configuration();
   if (config == nullptr || !DetectorsOff(*config) || questionHost_ == nullptr) return true;
-  const Question question{"Warning", DetectorsOffWarning() + ".\r\nStart the batch anyway?",
-                          QuestionButtons::OkCancel};
+  static const TextTable kBuiltIn;
+  const TextTable& texts = texts_ ? *texts_ : kBuiltIn;
+  const Question question{
+      texts.Text("LabelWarning"),
+      DetectorsOffWarning(&texts) + ".\r\n" + texts.Text("LabelStartBatchAnyway"),
+      QuestionButtons::OkCancel};
   return questionHost_->Ask(question) == Answer::Ok;
 }
 

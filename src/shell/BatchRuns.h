@@ -10,6 +10,8 @@
 #include "shell/ConfigDocument.h"
 #include "shell/RunController.h"
 
+class TextTable;
+
 // One row of the batch grid.
 struct BatchRow {
   int Run = 0;
@@ -79,6 +81,8 @@ class BatchRunner : public RunBatchHooks {
   /// With the detectors off a batch cannot detect a breakdown: the question host is asked
   /// whether to start anyway; true to start (always without a host).
   bool ConfirmDetectorsOff() const;
+  /// The table that words the question of ConfirmDetectorsOff (the built-in wording without).
+  void SetTexts(const TextTable* texts) { texts_ = texts; }
   /// Starts a batch and runs it to its end or until it is stopped. False when it could not
   /// start (no detector, bad lane range: reported).
   bool Start();
@@ -123,6 +127,7 @@ class BatchRunner : public RunBatchHooks {
   BatchObserver* observer_ = &noObserver_;
   std::function<std::string()> clock_;
   DocumentHost* questionHost_ = nullptr;
+  const TextTable* texts_ = nullptr;
   std::function<void()> showDetectorsPage_;
   // The demand guard of the current run: what each origin owed at the last detector output.
   std::vector<int> owedAtLastOutput_;
@@ -140,8 +145,9 @@ std::string BatchStartProblemText(BatchStartProblem problem, const KDConfig& con
 /// "First detector output at 0" switches the detectors off: no detector output, so a batch
 /// cannot see a breakdown.
 bool DetectorsOff(const KDConfig& config);
-/// "First detector output at 0: the detectors are off, so a batch cannot detect a breakdown"
-std::string DetectorsOffWarning();
+/// "First detector output at 0: the detectors are off, so a batch cannot detect a breakdown" as
+/// `texts` word it (the built-in wording without a table).
+std::string DetectorsOffWarning(const TextTable* texts = nullptr);
 /// The largest base seed whose batch of `runs` runs keeps every seed (base + 2 x (run - 1))
 /// within the range of seeds.
 std::int32_t LargestBaseSeed(int runs);

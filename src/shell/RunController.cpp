@@ -10,6 +10,7 @@
 #include "config/RunSetUpCheck.h"
 #include "kernel/KernelMath.h"
 #include "roadview/LaneChangeGeneration.h"
+#include "shell/TextTable.h"
 
 RunController::RunController(std::unique_ptr<RunSimulation> simulation, OutputFileSettings& outputs)
     : simulation_(std::move(simulation)),
@@ -167,7 +168,12 @@ bool RunController::SetUpSimulation() {
     return false;
   }
   state_.RunChangeStamp = config.ChangeStamp();
-  std::string label = state_.BatchRun > 0 ? Format("Batch run %d", state_.BatchRun) : "";
+  std::string label;
+  if (state_.BatchRun > 0) {
+    static const TextTable kBuiltIn;
+    label = FillNumberDirective((texts_ ? *texts_ : kBuiltIn).Text("LabelBatchRunPrefix"),
+                                state_.BatchRun);
+  }
   if (!simulation_->Setup(config, config.Seed(), label)) {
     state_.Running = false;
     return false;

@@ -14,6 +14,7 @@
 #include "shell/VehicleTrack.h"
 
 class KDConfig;
+class TextTable;
 
 // The simulated time of the next detector output when there is none [s].
 constexpr int kNoDetectorOutput = 999999999;
@@ -93,6 +94,9 @@ class RunController {
   const std::string& CurrentFileName() const { return currentFileName_; }
   void SetObserver(RunObserver* observer) { observer_ = observer ? observer : &noObserver_; }
   void SetBatchHooks(RunBatchHooks* hooks) { batch_ = hooks; }
+  /// The table that words the "Batch run %d" prefix of a batch run's kernel messages (the
+  /// built-in wording without one).
+  void SetTexts(const TextTable* texts) { texts_ = texts; }
   /// The check that the lane change areas still match the road (by default that a fresh
   /// generation gives the stored areas); none accepts every road.
   void SetLaneChangeAreaCheck(std::function<bool(const KDConfig&)> check) {
@@ -178,6 +182,7 @@ class RunController {
   RunObserver noObserver_;
   RunObserver* observer_ = &noObserver_;
   RunBatchHooks* batch_ = nullptr;
+  const TextTable* texts_ = nullptr;
   std::function<bool(const KDConfig&)> laneChangeCheck_;
   RunState state_;
   DetectorSampleStore samples_;

@@ -83,6 +83,8 @@ const std::pair<const char*, const char*> kDefaultTexts[] = {
     {"LabelSchemeIccEquipped", "ICC equipped"},
     // The lane lists of the traffic light and lane detector fields, filled with 1 .. 12.
     {"LabelTrafficLightLane", "Lane %d"},
+    // An entry of the lane detector list: number, controller, position, length, lane.
+    {"LabelLaneDetectorEntry", "%d: %s, %dm, length %dm, lane %d"},
     // The names and descriptions of the vehicle and driver parameters and of the general ones.
     {"Label0Name", "max delta a"},
     {"Label0Hint", "Maximum positive acceleration jump per second"},
@@ -141,6 +143,16 @@ const std::pair<const char*, const char*> kDefaultTexts[] = {
     {"LabelBatchTimeSeconds", "Time: %d"},
     {"LabelTimeLeft", "Time left: %s"},
     {"LabelTimeLeftEstimating", "Time left: estimating ..."},
+    // A first detector output at 0: beside the field, on the batch page, before a batch Start.
+    {"LabelDetectorsOffNote", "0 = detectors off"},
+    {"LabelDetectorsOffNow",
+     "detectors off: no detector output, a batch cannot detect a breakdown"},
+    {"LabelDetectorsOffWarning",
+     "First detector output at 0: the detectors are off, so a batch cannot detect a breakdown"},
+    {"LabelWarning", "Warning"},
+    {"LabelStartBatchAnyway", "Start the batch anyway?"},
+    // The prefix of the messages of a batch run, before ": ".
+    {"LabelBatchRunPrefix", "Batch run %d"},
     // The capacity estimate: why a fit has no numbers, the warnings about a batch and its
     // estimate, the numbers and captions of the report picture.
     {"LabelFitBreakdownAtZero", "a breakdown at a flow of 0"},

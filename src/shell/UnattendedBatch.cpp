@@ -78,7 +78,9 @@ void UnattendedBatch::StartBatch(const BatchRequest& request) {
   run_->SetConfiguration(config_.get());
   run_->SetCurrentFileName(fileName);
   run_->SetObserver(this);
+  run_->SetTexts(texts_);
   batch_ = std::make_unique<BatchRunner>(*run_);
+  batch_->SetTexts(texts_);
   batch_->SetObserver(this);
   if (clock_) batch_->SetClock(clock_);
   batch_->SetQuestionHost(questionHost_, showDetectorsPage_);

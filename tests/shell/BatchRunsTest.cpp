@@ -10,6 +10,7 @@
 #include "shell/BatchRunsMerge.h"
 #include "shell/GoldenFile.h"
 #include "shell/RunTestSupport.h"
+#include "shell/TextTable.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
 
@@ -74,6 +75,15 @@ TEST(BatchStart, EveryRunGetsItsSeedAndLabel) {
   EXPECT_EQ(4, fake.run.State().BatchRun);
   for (const BatchRow& row : fake.batch.Rows())
     EXPECT_EQ("Maximum simulation time reached", row.Status);
+}
+
+TEST(BatchStart, ThePatchedTableWordsTheRunLabel) {
+  FakeBatch fake(600);
+  TextTable texts;
+  texts.SetText("LabelBatchRunPrefix", "Stapellauf %d");
+  fake.run.SetTexts(&texts);
+  ASSERT_TRUE(fake.batch.Start());
+  EXPECT_EQ("Stapellauf 3", fake.simulation->label);
 }
 
 TEST(BatchStart, RefusesWithoutDetectorsOrWithABadLaneRange) {

@@ -297,14 +297,15 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
         FromText(FillNumberDirective(host_.text("LabelTrafficLightLane"), lane)));
   ComboBoxTrafficLightLane->setCurrentIndex(0);
   layout->addWidget(ComboBoxTrafficLightLane, 1, 3);
-  const char* const names[4][3] = {{"EditTrafficLightCycleTime", "Cycle time:", "90"},
-                                   {"EditTrafficLightGreenTime", "Green time:", "30"},
-                                   {"EditTrafficLightYellowTime", "Yellow time:", "3"},
-                                   {"EditTrafficLightStartOffset", "Offset:", "0"}};
+  const char* const names[4][4] = {
+      {"EditTrafficLightCycleTime", "Cycle time:", "90", "LabelTrafficLightCycleTime"},
+      {"EditTrafficLightGreenTime", "Green time:", "30", "LabelTrafficLightGreenTime"},
+      {"EditTrafficLightYellowTime", "Yellow time:", "3", "LabelTrafficLightYellowTime"},
+      {"EditTrafficLightStartOffset", "Offset:", "0", "LabelTrafficLightStartOffset"}};
   QLineEdit** edits[4] = {&EditTrafficLightCycleTime, &EditTrafficLightGreenTime,
                           &EditTrafficLightYellowTime, &EditTrafficLightStartOffset};
   for (int i = 0; i < 4; ++i) {
-    layout->addWidget(new QLabel(names[i][1], this), 2 + i, 0);
+    layout->addWidget(AddLabel(this, names[i][3], names[i][1]), 2 + i, 0);
     *edits[i] = AddEdit(this, names[i][0], i == 3 ? 5 : 3, names[i][2]);
     layout->addWidget(*edits[i], 2 + i, 1);
     layout->addWidget(new QLabel("s", this), 2 + i, 2);

@@ -27,11 +27,12 @@ QLineEdit* AddEdit(QWidget* parent, const char* name) {
 
 }  // namespace
 
-std::string LaneDetectorListEntry(const KDConfig& config, int n) {
-  return std::to_string(n + 1) + ": " + config.LaneDetectorController(n) + ", " +
-         std::to_string(config.LaneDetectorPosition(n)) + "m, length " +
-         std::to_string(config.LaneDetectorLength(n)) + "m, lane " +
-         std::to_string(config.LaneDetectorLane(n) + 1);
+std::string LaneDetectorListEntry(const KDConfig& config, int n, const std::string& format) {
+  // The numbers first: a controller name is never read as a directive.
+  return FillStringDirectives(
+      FillNumberDirectives(format, {n + 1, config.LaneDetectorPosition(n),
+                                    config.LaneDetectorLength(n), config.LaneDetectorLane(n) + 1}),
+      {config.LaneDetectorController(n)});
 }
 
 TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<int()> chosenLight,
@@ -55,12 +56,19 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
   for (int lane = 1; lane <= 12; ++lane)
     ComboBoxLaneDetectorLane->addItem(
         FromText(FillNumberDirective(host_.text("LabelTrafficLightLane"), lane)));
-  const char* const captions[] = {"Controller:", "Position:", "Length:", "Lane:", "Number:"};
+  // Named, so that a text patch reaches them.
+  const char* const captions[][2] = {{"LabelLaneDetectorController", "Controller:"},
+                                     {"LabelLaneDetectorPosition", "Position:"},
+                                     {"LabelLaneDetectorLength", "Length:"},
+                                     {"LabelLaneDetectorLane", "Lane:"},
+                                     {"LabelLaneDetectorNumber", "Number:"}};
   QWidget* fields[] = {EditLaneDetectorController, EditLaneDetectorPosition, EditLaneDetectorLength,
                        ComboBoxLaneDetectorLane, EditLaneDetectorNumber};
   const char* const units[] = {"", "m", "m", "", ""};
   for (int i = 0; i < 5; ++i) {
-    layout->addWidget(new QLabel(captions[i], this), 1 + i, 0);
+    auto* caption = new QLabel(captions[i][1], this);
+    caption->setObjectName(captions[i][0]);
+    layout->addWidget(caption, 1 + i, 0);
     layout->addWidget(fields[i], 1 + i, 1);
     if (*units[i]) layout->addWidget(new QLabel(units[i], this), 1 + i, 2);
   }
@@ -121,7 +129,8 @@ void TLaneDetectorSection::ChooseLaneDetector(int n) {
     const QSignalBlocker block(ComboBoxCurrentLaneDetector);
     ComboBoxCurrentLaneDetector->clear();
     for (int i = 0; i < config.LaneDetectorCount(); ++i)
-      ComboBoxCurrentLaneDetector->addItem(FromText(LaneDetectorListEntry(config, i)));
+      ComboBoxCurrentLaneDetector->addItem(
+          FromText(LaneDetectorListEntry(config, i, host_.text("LabelLaneDetectorEntry"))));
     ComboBoxCurrentLaneDetector->setCurrentIndex(n);
   }
   PositionField->SetRange({1, static_cast<double>(std::max(config.Length(), 1)), 0, "m"});

@@ -57,5 +57,7 @@ class TLaneDetectorSection : public QGroupBox {
   bool filling_ = false;
 };
 
-/// "%d: %s, %dm, length %dm, lane %d" for lane detector n (number and lane from 1).
-std::string LaneDetectorListEntry(const class KDConfig& config, int n);
+/// The list entry of lane detector n worded by `format` (the text table's
+/// "%d: %s, %dm, length %dm, lane %d": number, controller, position, length and lane, the number
+/// and lane from 1).
+std::string LaneDetectorListEntry(const class KDConfig& config, int n, const std::string& format);

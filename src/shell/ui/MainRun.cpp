@@ -94,6 +94,7 @@ MainRun::MainRun(MainRunHost host) : host_(std::move(host)) {
   simulation->GetKernel().SetTexts(KernelTextsFrom(*host_.texts));
   simulation_ = simulation.get();
   run_ = std::make_unique<RunController>(std::move(simulation), *host_.outputs);
+  run_->SetTexts(host_.texts);
   // The run keeps the lamps and lane detectors; the road view shows them.
   simulation_->GetKernel().SetFurnitureObserver(&run_->Furniture());
   host_.view->SetFurniture(&run_->Furniture());
@@ -127,6 +128,7 @@ void MainRun::CreatePages() {
   pageRun_->SetTerminateTimeShower([this](int seconds) { pageSettings_->ShowStopTime(seconds); });
 
   pageSettings_ = new TPageSettings;
+  pageSettings_->SetTexts(host_.texts);
   host_.pages->Host(kSettingsPage, pageSettings_);
   pageSettings_->SetCalibrationQuestion([this] {
     return host_.document->Ask(

@@ -328,6 +328,8 @@ void TPageBatch::SetTexts(const TextTable* texts) {
     headers << FromText(Text(label));
   StringGridBatch->setHorizontalHeaderLabels(headers);
   LabelBatchRun->setText(FromText(FillNumberDirective(Text("LabelBatchRunNumber"), 1)));
+  LabelDetectorsOff->setText(FromText(DetectorsOffWarning(&Texts())));
+  runner_->SetTexts(texts);
   LabelBatchTime->setText(FromText(FillNumberDirective(Text("LabelBatchTimeSeconds"), 0)));
 }
 

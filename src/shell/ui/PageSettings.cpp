@@ -12,6 +12,7 @@
 #include "config/ProgramError.h"
 #include "roadview/ui/TypedField.h"
 #include "shell/RunSettings.h"
+#include "shell/TextTable.h"
 #include "shell/ui/QtText.h"
 
 namespace {
@@ -109,11 +110,16 @@ void TPageSettings::ShowValues() {
   showing_ = false;
 }
 
+void TPageSettings::SetTexts(const TextTable* texts) {
+  texts_ = texts;
+  ShowDetectorStartOff();
+}
+
 void TPageSettings::ShowDetectorStartOff() {
+  static const TextTable kBuiltIn;
   const bool off = config_ && config_->DetectorTime(0) == 0;
-  LabelDetectorStartOff->setText(
-      off ? "detectors off: no detector output, a batch cannot detect a breakdown"
-          : "0 = detectors off");
+  LabelDetectorStartOff->setText(FromText(
+      (texts_ ? *texts_ : kBuiltIn).Text(off ? "LabelDetectorsOffNow" : "LabelDetectorsOffNote")));
 }
 
 void TPageSettings::ShowStopTime(int seconds) {

@@ -7,6 +7,7 @@
 class KDConfig;
 class QComboBox;
 class QLabel;
+class TextTable;
 class QLineEdit;
 class TypedField;
 
@@ -23,6 +24,8 @@ class TPageSettings : public QWidget {
   /// The configuration edited; not owned. A new or opened configuration asks the calibration
   /// question again at the first change of the steps per second.
   void SetConfig(KDConfig* config);
+  /// The table that words the note beside the first detector output time (built-in without).
+  void SetTexts(const TextTable* texts);
   /// Shows the configuration's values (whenever the page is opened).
   void ShowValues();
   /// Shows the stop time [s] (the run is back at its start).
@@ -69,6 +72,7 @@ class TPageSettings : public QWidget {
   void ShowDetectorStartOff();
 
   KDConfig* config_ = nullptr;
+  const TextTable* texts_ = nullptr;
   bool calibrationAccepted_ = false;
   bool showing_ = false;  // the page fills its fields: no change handling
   std::function<void(const std::string&)> recordUndo_;

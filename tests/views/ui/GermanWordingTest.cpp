@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +40,7 @@
 #include "shell/ui/FormMessages.h"
 #include "shell/ui/MainRun.h"
 #include "shell/ui/PageBatch.h"
+#include "shell/ui/PageSettings.h"
 #include "shell/ui/QtText.h"
 #include "support/ReportCapture.h"
 #include "support/TestFolder.h"
@@ -91,6 +93,7 @@ QStringList ShownTexts(QWidget* window) {
     if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
     if (auto* menu = qobject_cast<QMenu*>(w)) texts << menu->title();
+    if (auto* box = qobject_cast<QGroupBox*>(w)) texts << box->title();
     if (auto* list = qobject_cast<QComboBox*>(w))
       for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
     if (auto* bar = qobject_cast<QStatusBar*>(w)) texts << bar->currentMessage();
@@ -336,8 +339,9 @@ TEST_F(GermanWording, ReachesTheBatchPage) {
   for (const PatchLine& line : tree.LinesFor("FormMain"))
     if (QString text = Replaced(englishPage, line.Text); !text.isEmpty()) replaced << text;
   // The lists, the grid's headers and the progress come from the text table.
-  for (const char* label : {"LabelAnyDetector", "LabelBatchRunNumber", "LabelTimeLeftEstimating",
-                            "LabelRun", "LabelSeed", "LabelStarted", "LabelFinished"})
+  for (const char* label :
+       {"LabelAnyDetector", "LabelBatchRunNumber", "LabelTimeLeftEstimating", "LabelRun",
+        "LabelSeed", "LabelStarted", "LabelFinished", "LabelDetectorsOffWarning"})
     replaced << Plain(FromText(english.Texts().Text(label)).section('%', 0, 0));
   // So do the capacity warnings under the grid.
   replaced << TableTexts(GermanTable(tree), {"LabelCapacity", "LabelFit"});
@@ -351,6 +355,7 @@ TEST_F(GermanWording, ReachesTheBatchPage) {
   german.show();
   EXPECT_TRUE(capture.Empty()) << capture.Reports().front().text;
   TPageBatch* germanPage = page(german);
+  germanPage->LabelDetectorsOff->show();
   QStringList shown = ShownTexts(germanPage);
   for (int c = 0; c < germanPage->StringGridBatch->columnCount(); ++c)
     shown << germanPage->StringGridBatch->horizontalHeaderItem(c)->text();
@@ -358,27 +363,49 @@ TEST_F(GermanWording, ReachesTheBatchPage) {
   ExpectNoneShown(replaced, shown);
 }
 
-// The traffic light's lane list, the name grids and the parameter grid with its parameter names
-// take their texts from the main window's table.
-TEST_F(GermanWording, ReachesTheLaneListAndTheGrids) {
-  const std::string example = std::string(KAVRO_SOURCE_DIR) + "/examples/on-ramp-taper.kav";
+// The traffic control page with a light and a lane detector, the settings page, the name grids
+// and the parameter grid with its parameter names take their texts from the main window's table
+// and its lines.
+TEST_F(GermanWording, ReachesTheTrafficControlSettingsAndGridPages) {
+  const std::string example = std::string(KAVRO_SOURCE_DIR) + "/examples/ramp-metering.kav";
+  auto addLaneDetector = [](TFormMain& form) {
+    KDConfig& config = form.Config();
+    ASSERT_GE(config.TrafficLightCount(), 1);
+    config.AddLaneDetector("metering", config.TrafficLightPosition(0) - 50, 5,
+                           config.TrafficLightLane(0), 1);
+  };
+  TFormMain english(StartupInfo{"/x/kavro", "/unused/", {example}});
+  addLaneDetector(english);
   const std::filesystem::path folder = FreshTestFolder("german-grids");
   std::filesystem::copy_file(kGerman, folder / "kavro.tre");
   ReportCapture capture;
   TFormMain german(StartupInfo{(folder / "kavro").string(), folder.string() + "/", {example}});
   german.show();
   EXPECT_TRUE(capture.Empty()) << capture.Reports().front().text;
+  addLaneDetector(german);
   Tree tree;
   ASSERT_TRUE(tree.ReadFile(kGerman));
   const TextTable table = GermanTable(tree);
+  // The captions, buttons and titles the file words otherwise on the English page.
+  auto patched = [&](QWidget* englishPage, QStringList texts) {
+    for (const PatchLine& line : tree.LinesFor("FormMain"))
+      if (QString text = Replaced(englishPage, line.Text); !text.isEmpty()) texts << text;
+    return texts;
+  };
   const QStringList names =
       TableTexts(table, {"LabelGrid", "Label0", "Label1", "Label2", "Label3", "Label4", "Label5",
                          "Label6", "Label7", "Label8", "Label9", "LabelLaneChangeT", "LabelTReac"});
   ASSERT_GE(names.size(), 20);
+  const QStringList traffic = patched(english.findChild<TPageTrafficControl*>(),
+                                      TableTexts(table, {"LabelTrafficLightLane"}) << "length");
+  ASSERT_GE(traffic.size(), 12);
+  const QStringList settings =
+      patched(english.findChild<TPageSettings*>(), TableTexts(table, {"LabelDetectorsOffNote"}));
+  ASSERT_GE(settings.size(), 5);
   // Each page with the texts it shows, after the entry that shows it.
   const std::tuple<const char*, QWidget*, QStringList> pages[] = {
-      {"ItemTrafficControl", german.findChild<TPageTrafficControl*>(),
-       TableTexts(table, {"LabelTrafficLightLane"})},
+      {"ItemTrafficControl", german.findChild<TPageTrafficControl*>(), traffic},
+      {"ItemSettings", german.findChild<TPageSettings*>(), settings},
       {"ItemODNames", german.findChild<TPageODNames*>(), names},
       {"ItemVehicleDriverProperties", german.findChild<TPageParameters*>(), names}};
   for (const auto& [item, page, replaced] : pages) {
@@ -386,18 +413,17 @@ TEST_F(GermanWording, ReachesTheLaneListAndTheGrids) {
     ASSERT_NE(page, nullptr);
     german.ItemSetModeClick(german.PageItem(item));
     QApplication::processEvents();
-    // The lists and the grids: the traffic light page's field captions are not in the file.
-    QStringList shown;
-    for (auto* list : page->findChildren<QComboBox*>())
-      for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
-    for (auto* grid : page->findChildren<QTableWidget*>()) {
+    QStringList shown = ShownTexts(page);
+    for (auto* grid : page->findChildren<QTableWidget*>())
       for (int r = 0; r < grid->rowCount(); ++r)
         if (QTableWidgetItem* cell = grid->item(r, 0)) shown << cell->text();
-      for (int c = 0; c < grid->columnCount(); ++c)
-        if (QTableWidgetItem* header = grid->horizontalHeaderItem(c)) shown << header->text();
-    }
     ExpectNoneShown(replaced, shown);
   }
+  // The lane detector list shows the one added, in German.
+  auto* laneDetectors = german.findChild<QComboBox*>("ComboBoxCurrentLaneDetector");
+  ASSERT_EQ(laneDetectors->count(), 1);
+  EXPECT_TRUE(laneDetectors->itemText(0).contains("Fahrstreifen"))
+      << laneDetectors->itemText(0).toStdString();
 }
 
 }  // namespace
