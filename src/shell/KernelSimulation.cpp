@@ -100,8 +100,15 @@ const DetectorQueries* KernelSimulation::Detector(int number) const {
 std::vector<VehicleSnapshot> KernelSimulation::Vehicles(int lanesUsed, bool withNames) const {
   std::vector<VehicleSnapshot> vehicles;
   vehicles.reserve(lastVehicleCount_);
+  VehiclesInto(lanesUsed, withNames, vehicles);
+  return vehicles;
+}
+
+void KernelSimulation::VehiclesInto(int lanesUsed, bool withNames,
+                                    std::vector<VehicleSnapshot>& vehicles) const {
+  vehicles.clear();
   RoadObject* end = kernel_->EndOfRoad();
-  if (end == nullptr) return vehicles;
+  if (end == nullptr) return;
   for (int lane = lanesUsed - 1; lane >= 0; --lane) {
     float aheadPosition = 1e9f;  // [m]; nothing ahead of the first object of a lane
     float aheadLength = 0;       // [m]
@@ -132,7 +139,6 @@ std::vector<VehicleSnapshot> KernelSimulation::Vehicles(int lanesUsed, bool with
     }
   }
   lastVehicleCount_ = vehicles.size();
-  return vehicles;
 }
 
 void KernelSimulation::SetTraceSinks(const RunTraceFiles& files) {

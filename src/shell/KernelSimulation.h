@@ -36,6 +36,8 @@ class KernelSimulation : public RunSimulation {
   std::string ErrorText() const override;
   const DetectorQueries* Detector(int number) const override;
   std::vector<VehicleSnapshot> Vehicles(int lanesUsed, bool withNames) const override;
+  void VehiclesInto(int lanesUsed, bool withNames,
+                    std::vector<VehicleSnapshot>& vehicles) const override;
   void SetTraceSinks(const RunTraceFiles& sinks) override;
   std::vector<OriginSupply> OriginSupplies() const override;
 

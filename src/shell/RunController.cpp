@@ -285,8 +285,9 @@ void RunController::SampleVehicles() {
         ResolveOutputFileName(outputs_.VehicleTraceFile, currentFileName_, s.BatchRun), s.StepCount,
         outputs_.VehicleTraceInterval);
   const float time = SimulatedTime();
-  for (const VehicleSnapshot& vehicle :
-       simulation_->Vehicles(config_->LanesUsed(), vehicleTrace_.IsOpen())) {
+  // The samples' storage is kept from step to step: a step allocates nothing for them.
+  simulation_->VehiclesInto(config_->LanesUsed(), vehicleTrace_.IsOpen(), vehicleSamples_);
+  for (const VehicleSnapshot& vehicle : vehicleSamples_) {
     if (!tracks_.Add(s.StepCount, vehicle.Number, vehicle.Type, vehicle.Position,
                      vehicle.KeepsDistance, vehicle.Lane)) {
       vehicleTrace_.Close();

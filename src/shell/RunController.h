@@ -182,6 +182,7 @@ class RunController {
   RunState state_;
   DetectorSampleStore samples_;
   VehicleTrackList tracks_;
+  std::vector<VehicleSnapshot> vehicleSamples_;  // the vehicles of the step, reused
   int lastSampledStep_ = 0;
   KernelTraceFiles traces_;
   VehicleTraceFile vehicleTrace_;

@@ -67,6 +67,11 @@ class RunSimulation {
   /// the end of the road upstream. Origin and destination names are filled only `withNames`
   /// (the vehicle trace): building them for every vehicle of every step costs more than the step.
   virtual std::vector<VehicleSnapshot> Vehicles(int lanesUsed, bool withNames) const = 0;
+  /// Vehicles() into `vehicles`, whose storage the caller keeps from step to step.
+  virtual void VehiclesInto(int lanesUsed, bool withNames,
+                            std::vector<VehicleSnapshot>& vehicles) const {
+    vehicles = Vehicles(lanesUsed, withNames);
+  }
   /// The open trace files the next steps write into.
   virtual void SetTraceSinks(const RunTraceFiles& sinks) = 0;
   /// Per origin, in origin order: the vehicles its demand asked for so far and those it could

@@ -53,6 +53,23 @@ TEST(KernelSimulationRun, VehiclesAreWalkedByLaneFromTheEndOfTheRoad) {
   }
 }
 
+TEST(KernelSimulationRun, VehiclesIntoAKeptBufferReuseItsStorage) {
+  KernelRun k;
+  const std::vector<VehicleSnapshot> fresh = k.simulation->Vehicles(k.config->LanesUsed(), false);
+  ASSERT_FALSE(fresh.empty());
+  std::vector<VehicleSnapshot> kept(fresh.size() + 5);  // stale contents are replaced
+  const VehicleSnapshot* storage = kept.data();
+  for (int round = 0; round < 2; ++round) {
+    k.simulation->VehiclesInto(k.config->LanesUsed(), false, kept);
+    ASSERT_EQ(kept.size(), fresh.size());
+    EXPECT_EQ(kept.data(), storage);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].Number, fresh[i].Number);
+      EXPECT_EQ(kept[i].Position, fresh[i].Position);
+    }
+  }
+}
+
 TEST(KernelSimulationRun, DetectorSamplesAndTracksFillDuringTheRun) {
   KernelRun k;
   ASSERT_EQ(5, k.run.State().PeriodCount);
