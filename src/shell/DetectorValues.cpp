@@ -15,7 +15,7 @@ DetectorValueContext DetectorContext(const KDConfig& config, int detector, int f
   const int section = config.SectionAt(static_cast<float>(config.DetectorPosition(detector)));
   if (section < 0) return context;
   context.trafficLanes = 0;
-  for (int lane = firstLane; lane < MAX_KAVROLANE && lane < MaxLane(); ++lane) {
+  for (int lane = firstLane; lane < MAX_KAVROLANE && lane < config.MaxLane(); ++lane) {
     const int type = config.IntPhysicalSectionProperty(section, lane, PP_LANETYPE);
     const bool blocked = (type & LANE_MERGEBOTH) == LANE_MERGEBOTH;
     if ((type & LANE_PAVED) && !blocked) context.trafficLanes |= 1u << (lane - firstLane);
