@@ -61,7 +61,11 @@ bool IsNumberColumn(int column) {
 
 TFormObjectList::TFormObjectList(const Kernel& kernel, int stepCount, int stepsPerSecond,
                                  QWidget* parent)
-    : QWidget(parent, Qt::Window), rows_(ObjectListRows(kernel, &types_)), stepCount_(stepCount) {
+    // At step 0 nothing has been simulated: after a rewind the kernel still holds the finished
+    // run, which is not on the road at that time.
+    : QWidget(parent, Qt::Window),
+      rows_(stepCount > 0 ? ObjectListRows(kernel, &types_) : std::vector<ObjectListRow>{}),
+      stepCount_(stepCount) {
   setObjectName("FormObjectList");
   setAttribute(Qt::WA_DeleteOnClose, false);
   texts_ = new QWidget(this);

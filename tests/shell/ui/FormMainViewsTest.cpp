@@ -201,6 +201,11 @@ TEST_F(FormMainViews, ObjectListIsASnapshotOfTheKernel) {
   EXPECT_EQ(capture.Reports()[0].caption, "Vehicle not found");
   EXPECT_EQ(capture.Reports()[0].text,
             "Vehicle " + std::to_string(low - 1) + " has driven out of the simulation");
+  // After Rewind nothing of the finished run is on the road at time 0.
+  form.Runs().RunPage()->BitBtnReset->click();
+  form.Views().ViewItem("ItemListObjects")->trigger();
+  EXPECT_TRUE(form.Views().ObjectLists().back()->Rows().empty());
+  EXPECT_EQ(form.Views().ObjectLists().back()->StringGridObjects->rowCount(), 0);
 }
 
 TEST_F(FormMainViews, ObjectListSavesItsRowsUnderTheStepCount) {
