@@ -85,6 +85,16 @@ const std::pair<const char*, const char*> kDefaultTexts[] = {
     {"LabelTrafficLightLane", "Lane %d"},
     // An entry of the lane detector list: number, controller, position, length, lane.
     {"LabelLaneDetectorEntry", "%d: %s, %dm, length %dm, lane %d"},
+    // The detector list and why the buttons of the detector and traffic control pages are off.
+    {"LabelDetectorListEntry", "Detector %d"},
+    {"LabelNoDetectorChosen", "No detector is chosen"},
+    {"LabelNoDetectors", "There are no detectors"},
+    {"LabelNoTrafficLightChosen", "No traffic light is chosen"},
+    {"LabelNoTrafficLights", "There are no traffic lights"},
+    {"LabelTrafficLightAsItIs", "The fields show the light as it is"},
+    {"LabelNoLaneDetectorChosen", "No lane detector is chosen"},
+    {"LabelChooseTrafficLightFirst", "Choose a traffic light first"},
+    {"LabelLaneDetectorAsItIs", "The fields show the lane detector as it is"},
     // The names and descriptions of the vehicle and driver parameters and of the general ones.
     {"Label0Name", "max delta a"},
     {"Label0Hint", "Maximum positive acceleration jump per second"},

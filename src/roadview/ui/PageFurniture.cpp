@@ -39,8 +39,6 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
   return button;
 }
 
-constexpr const char* kNothingToApply = "The fields show the light as it is";
-
 }  // namespace
 
 // ---- Detectors -------------------------------------------------------------------------------
@@ -243,7 +241,8 @@ void TPageDetectors::RebuildList() {
   const QSignalBlocker block(ComboBoxCurrentDetector);
   ComboBoxCurrentDetector->clear();
   for (int d = 0; d < config.DetectorCount(); ++d)
-    ComboBoxCurrentDetector->addItem(QString("Detector %1").arg(d + 1));
+    ComboBoxCurrentDetector->addItem(
+        FromText(FillNumberDirective(host_.text("LabelDetectorListEntry"), d + 1)));
   ComboBoxCurrentDetector->setCurrentIndex(std::min(chosen, config.DetectorCount() - 1));
 }
 
@@ -254,9 +253,9 @@ void TPageDetectors::ShowDetector(int d) {
   ComboBoxCurrentDetector->setCurrentIndex(d);
   PositionField->Show(d >= 0 ? QString::number(config.DetectorPosition(d)) : QString());
   PositionField->SetRange({1, static_cast<double>(std::max(config.Length() - 1, 1)), 0, "m"});
-  EnableWithReason(BitBtnRemoveDetector, d >= 0 ? "" : "No detector is chosen");
+  EnableWithReason(BitBtnRemoveDetector, d >= 0 ? "" : host_.text("LabelNoDetectorChosen"));
   EnableWithReason(BitBtnDeleteAllDetectors,
-                   config.DetectorCount() > 0 ? "" : "There are no detectors");
+                   config.DetectorCount() > 0 ? "" : host_.text("LabelNoDetectors"));
   BitBtnMoveDetector->hide();
   EveryChange();
 }
@@ -327,7 +326,8 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
       const std::string problem = ApplyProblem();
       if (problem.empty())
         ApplyClick();
-      else if (BitBtnTrafficLightApply->isEnabled() || problem != kNothingToApply)
+      else if (BitBtnTrafficLightApply->isEnabled() ||
+               problem != host_.text("LabelTrafficLightAsItIs"))
         host_.status("Apply: " + problem);
     });
   }
@@ -502,21 +502,21 @@ void TPageTrafficControl::WriteFields(const LightFields& f) {
 std::string TPageTrafficControl::ApplyProblem() const {
   const KDConfig& config = host_.config();
   const int n = std::min(Chosen(), config.TrafficLightCount() - 1);
-  if (n < 0) return "No traffic light is chosen";
+  if (n < 0) return host_.text("LabelNoTrafficLightChosen");
   for (TypedField* field : TypedLightFields)
     if (std::string problem = field->Problem(); !problem.empty()) return problem;
   LightFields fields;
   if (!ReadFields(fields)) return "A field is not a whole number";
   if (std::string problem = LightFieldsProblem(config, n, fields); !problem.empty()) return problem;
-  if (!LightFieldsDiffer(config, n, fields)) return kNothingToApply;
+  if (!LightFieldsDiffer(config, n, fields)) return host_.text("LabelTrafficLightAsItIs");
   return "";
 }
 
 void TPageTrafficControl::TrafficLightChange() {
   const KDConfig& config = host_.config();
   const int n = std::min(Chosen(), config.TrafficLightCount() - 1);
-  EnableWithReason(BitBtnTrafficLightDelete, n >= 0 ? "" : "No traffic light is chosen");
+  EnableWithReason(BitBtnTrafficLightDelete, n >= 0 ? "" : host_.text("LabelNoTrafficLightChosen"));
   EnableWithReason(BitBtnTrafficLightDeleteAll,
-                   config.TrafficLightCount() > 0 ? "" : "There are no traffic lights");
+                   config.TrafficLightCount() > 0 ? "" : host_.text("LabelNoTrafficLights"));
   EnableWithReason(BitBtnTrafficLightApply, ApplyProblem());
 }

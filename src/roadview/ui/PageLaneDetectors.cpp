@@ -151,7 +151,7 @@ void TLaneDetectorSection::ChooseLaneDetector(int n) {
 std::string TLaneDetectorSection::ApplyProblem() const {
   const KDConfig& config = host_.config();
   const int n = Chosen();
-  if (n < 0) return "No lane detector is chosen";
+  if (n < 0) return host_.text("LabelNoLaneDetectorChosen");
   for (TypedField* field : {PositionField, LengthField, NumberField})
     if (std::string problem = field->Problem(); !problem.empty()) return problem;
   const std::string controller = ToText(EditLaneDetectorController->text());
@@ -165,15 +165,17 @@ std::string TLaneDetectorSection::ApplyProblem() const {
   if (controller == config.LaneDetectorController(n) &&
       position == config.LaneDetectorPosition(n) && length == config.LaneDetectorLength(n) &&
       lane == config.LaneDetectorLane(n) && number == config.LaneDetectorNumber(n))
-    return "The fields show the lane detector as it is";
+    return host_.text("LabelLaneDetectorAsItIs");
   return "";
 }
 
 void TLaneDetectorSection::FieldsChanged() {
   if (filling_) return;
   const int light = chosenLight_ ? chosenLight_() : -1;
-  EnableWithReason(BitBtnLaneDetectorNew, light >= 0 ? "" : "Choose a traffic light first");
-  EnableWithReason(BitBtnLaneDetectorRemove, Chosen() >= 0 ? "" : "No lane detector is chosen");
+  EnableWithReason(BitBtnLaneDetectorNew,
+                   light >= 0 ? "" : host_.text("LabelChooseTrafficLightFirst"));
+  EnableWithReason(BitBtnLaneDetectorRemove,
+                   Chosen() >= 0 ? "" : host_.text("LabelNoLaneDetectorChosen"));
   EnableWithReason(BitBtnLaneDetectorApply, ApplyProblem());
 }
 

@@ -396,14 +396,23 @@ TEST_F(GermanWording, ReachesTheTrafficControlSettingsAndGridPages) {
       TableTexts(table, {"LabelGrid", "Label0", "Label1", "Label2", "Label3", "Label4", "Label5",
                          "Label6", "Label7", "Label8", "Label9", "LabelLaneChangeT", "LabelTReac"});
   ASSERT_GE(names.size(), 20);
-  const QStringList traffic = patched(english.findChild<TPageTrafficControl*>(),
-                                      TableTexts(table, {"LabelTrafficLightLane"}) << "length");
+  const QStringList traffic =
+      patched(english.findChild<TPageTrafficControl*>(),
+              TableTexts(table, {"LabelTrafficLightLane", "LabelNoTrafficLight",
+                                 "LabelTrafficLightAsItIs", "LabelNoLaneDetector",
+                                 "LabelLaneDetectorAsItIs", "LabelChooseTrafficLight"})
+                  << "length");
   ASSERT_GE(traffic.size(), 12);
+  const QStringList detectors =
+      patched(english.findChild<TPageDetectors*>(),
+              TableTexts(table, {"LabelDetectorListEntry", "LabelNoDetector"}));
+  ASSERT_GE(detectors.size(), 6);
   const QStringList settings =
       patched(english.findChild<TPageSettings*>(), TableTexts(table, {"LabelDetectorsOffNote"}));
   ASSERT_GE(settings.size(), 5);
   // Each page with the texts it shows, after the entry that shows it.
   const std::tuple<const char*, QWidget*, QStringList> pages[] = {
+      {"ItemDetectors", german.findChild<TPageDetectors*>(), detectors},
       {"ItemTrafficControl", german.findChild<TPageTrafficControl*>(), traffic},
       {"ItemSettings", german.findChild<TPageSettings*>(), settings},
       {"ItemODNames", german.findChild<TPageODNames*>(), names},
