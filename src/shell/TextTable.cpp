@@ -95,6 +95,10 @@ const std::pair<const char*, const char*> kDefaultTexts[] = {
     {"LabelNoLaneDetectorChosen", "No lane detector is chosen"},
     {"LabelChooseTrafficLightFirst", "Choose a traffic light first"},
     {"LabelLaneDetectorAsItIs", "The fields show the lane detector as it is"},
+    {"LabelApplyProblem", "Apply: %s"},
+    {"LabelNewTrafficLightNoPlace",
+     "New traffic light: lane %d has no paved position without a light"},
+    {"LabelNewLaneDetectorNoPlace", "New lane detector: lane %d is paved nowhere over %d m"},
     // The names and descriptions of the vehicle and driver parameters and of the general ones.
     {"Label0Name", "max delta a"},
     {"Label0Hint", "Maximum positive acceleration jump per second"},

@@ -328,7 +328,7 @@ TPageTrafficControl::TPageTrafficControl(TrafficPageHost host, QWidget* parent)
         ApplyClick();
       else if (BitBtnTrafficLightApply->isEnabled() ||
                problem != host_.text("LabelTrafficLightAsItIs"))
-        host_.status("Apply: " + problem);
+        host_.status(FillStringDirectives(host_.text("LabelApplyProblem"), {problem}));
     });
   }
   BitBtnTrafficLightNew = AddButton(this, "BitBtnTrafficLightNew", "&New");
@@ -373,8 +373,7 @@ void TPageTrafficControl::NewClick() {
   // Proposed where its lane is first paved, so that the new light stands on the road.
   const int i = FirstFreeLightPosition(config, lane);
   if (i >= config.Length()) {
-    host_.status("New traffic light: lane " + std::to_string(lane + 1) +
-                 " has no paved position without a light");
+    host_.status(FillNumberDirective(host_.text("LabelNewTrafficLightNoPlace"), lane + 1));
     return;
   }
   LightFields fields;

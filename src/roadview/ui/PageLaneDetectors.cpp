@@ -97,7 +97,7 @@ TLaneDetectorSection::TLaneDetectorSection(TrafficPageHost host, std::function<i
       if (const std::string problem = ApplyProblem(); problem.empty())
         ApplyClick();
       else
-        host_.status("Apply: " + problem);
+        host_.status(FillStringDirectives(host_.text("LabelApplyProblem"), {problem}));
     });
   }
   connect(EditLaneDetectorController, &QLineEdit::textEdited, this,
@@ -200,8 +200,8 @@ void TLaneDetectorSection::NewClick() {
         position = p;
   }
   if (position < 0) {
-    host_.status("New lane detector: lane " + std::to_string(lane + 1) + " is paved nowhere over " +
-                 std::to_string(kNewLaneDetectorLength) + " m");
+    host_.status(FillNumberDirectives(host_.text("LabelNewLaneDetectorNoPlace"),
+                                      {lane + 1, kNewLaneDetectorLength}));
     return;
   }
   host_.recordUndo("new lane detector");
