@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "config/KDConfig.h"
@@ -14,6 +15,28 @@
 namespace {
 
 float WholePercent(float share) { return static_cast<int>(share * 100 + 0.5f) / 100.0f; }
+
+// Stores `share` (whole percent) as item `item` of a row of `count` shares, then the row's
+// earlier shares rounded to whole percent as the bars show them, and leaves the rest to its last
+// share above 0.
+void SetShareWithRemainder(int count, int item, float share, const std::function<float(int)>& get,
+                           const std::function<void(int, float)>& set) {
+  set(item, std::clamp(WholePercent(share), 0.0f, 1.0f));
+  // The shares as the other bars will show them, read before any of them changes again.
+  std::vector<float> shares(count);
+  int last = 0;
+  for (int i = 0; i < count; ++i) {
+    shares[i] = get(i);
+    if (shares[i] > 0) last = i;
+  }
+  float sum = 0;
+  for (int i = 0; i < last; ++i) {
+    const float rounded = WholePercent(shares[i]);
+    set(i, rounded);
+    sum += rounded;
+  }
+  set(last, std::clamp(1.0f - sum, 0.0f, 1.0f));
+}
 
 }  // namespace
 
@@ -80,40 +103,17 @@ void SetClassShare(KDConfig& config, int origin, int vehicleClass, float share) 
 }
 
 void SetTypeShareWithRemainder(KDConfig& config, int origin, int type, float share) {
-  config.SetOVProbability(origin, type, std::clamp(WholePercent(share), 0.0f, 1.0f));
-  // The shares as the other bars will show them, read before any of them changes again.
-  const int types = DemandTypeCount(config);
-  std::vector<float> shares(types);
-  int last = 0;
-  for (int t = 0; t < types; ++t) {
-    shares[t] = config.OVProbability(origin, t, false);
-    if (shares[t] > 0) last = t;
-  }
-  float sum = 0;
-  for (int t = 0; t < last; ++t) {
-    const float rounded = WholePercent(shares[t]);
-    config.SetOVProbability(origin, t, rounded);
-    sum += rounded;
-  }
-  config.SetOVProbability(origin, last, std::clamp(1.0f - sum, 0.0f, 1.0f));
+  SetShareWithRemainder(
+      DemandTypeCount(config), type, share,
+      [&](int t) { return config.OVProbability(origin, t, false); },
+      [&](int t, float value) { config.SetOVProbability(origin, t, value); });
 }
 
 void SetFrequencyWithRemainder(KDConfig& config, int vehicle, int driver, float share) {
-  config.SetVDProbability(vehicle, driver, std::clamp(WholePercent(share), 0.0f, 1.0f));
-  const int drivers = std::max(0, config.VDCTypeCount(VDC_DOVELDRIVER));
-  std::vector<float> shares(drivers);
-  int last = 0;
-  for (int d = 0; d < drivers; ++d) {
-    shares[d] = config.VDProbability(vehicle, d, false);
-    if (shares[d] > 0) last = d;
-  }
-  float sum = 0;
-  for (int d = 0; d < last; ++d) {
-    const float rounded = WholePercent(shares[d]);
-    config.SetVDProbability(vehicle, d, rounded);
-    sum += rounded;
-  }
-  config.SetVDProbability(vehicle, last, std::clamp(1.0f - sum, 0.0f, 1.0f));
+  SetShareWithRemainder(
+      std::max(0, config.VDCTypeCount(VDC_DOVELDRIVER)), driver, share,
+      [&](int d) { return config.VDProbability(vehicle, d, false); },
+      [&](int d, float value) { config.SetVDProbability(vehicle, d, value); });
 }
 
 void SetDestinationShare(KDConfig& config, int origin, int destination, int vehicleType,
