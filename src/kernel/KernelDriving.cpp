@@ -190,21 +190,36 @@ void Kernel::ReactToTrafficLight(RoadObject* vehicle, const RoadObject* leader,
   lightRegister_[vehicle->Lane()] = nullptr;  // the vehicles behind follow this one
 }
 
+void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* section,
+                           Decision& decision) {
+  const int L = vehicle->Lane();
+  decision.vehicle = vehicle;
+  decision.lane = L;
+  decision.rules = section->PhysicalLanes();
+  const PhysicalLane& lane = decision.rules->Lane(L);
+  decision.mayMoveLeft = lane.canMoveLeft && L > 0;
+  decision.mayMoveRight = lane.canMoveRight && L + 1 < MAX_KAVROLANE;
+  decision.aimSpeed = vehicle->AimSpeed();
+  decision.area = CurrentArea(vehicle);
+  decision.maxAcceleration = MaxAcceleration(vehicle);
+  // Left of the median lane there is no vehicle to find; a search there would walk the whole
+  // road along the global list for the next detector.
+  decision.besideLeader[0] = L > 0 ? LeaderAside(vehicle, L - 1) : nullptr;
+  decision.besideLeader[1] = L + 1 < MAX_KAVROLANE ? LeaderAside(vehicle, L + 1) : nullptr;
+}
+
 void Kernel::DriveVehicle(RoadObject* vehicle) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   info.statusText[0] = '\0';
   info.holdBackPrevious = info.holdBack;
   info.holdBack = 0;
-  Decision decision;
-  decision.lane = vehicle->Lane();
-
   RoadObject* section = SectionOf(vehicle);
   if (section == nullptr) return;
-  const int L = vehicle->Lane();
-  const PhysicalLane& lane = section->PhysicalLanes()->Lane(L);
-  const bool left = lane.canMoveLeft && L > 0;
-  const bool right = lane.canMoveRight && L < MAX_KAVROLANE - 1;
+  Decision decision;
+  BeginDecision(vehicle, section, decision);
+  const bool left = decision.mayMoveLeft;
+  const bool right = decision.mayMoveRight;
   RoadObject* leader = vehicle->LeaderInLane();
   if ((left || right) && !InLaneChange(info.laneChangeState)) {
     if (TryLaneChange(vehicle, leader, decision)) return;
@@ -212,10 +227,11 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   if (InLaneChange(info.laneChangeState)) AdvanceLaneChangeState(vehicle);
 
   const float dt = TimeStepLength();
-  const FollowerState self = FollowerOf(vehicle);
+  // TryLaneChange left the vehicle in its lane.
+  const FollowerState self = FollowerOf(vehicle, decision.aimSpeed);
   const float x = self.position, v = self.speed, w = self.aimSpeed;
   const float pd = p.passiveDeceleration;
-  float maxAcceleration = MaxAcceleration(vehicle, decision);
+  float maxAcceleration = decision.maxAcceleration;
   float t = info.acceleration + p.maxAccelerationJump * dt;
   if (t > maxAcceleration && v <= w) t = maxAcceleration;
   bool constrained = false;
@@ -227,7 +243,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   // No passing on the right of a much slower vehicle in the lane to the left.
   if (left) {
-    const RoadObject* other = LeaderInLane(vehicle, L - 1, decision);
+    const RoadObject* other = decision.besideLeader[0];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr; o && v - o->speed > 5) {
       float gap = o->previousPosition - x - o->params->length;
       if (WouldPass(v, o->speed, gap, pd) && pd < t) {
@@ -238,7 +254,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   // Slow traffic in the lane to the right: do not race past it.
   if (right) {
-    const RoadObject* other = LeaderInLane(vehicle, L + 1, decision);
+    const RoadObject* other = decision.besideLeader[1];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr;
         o && o->speed < 20 && v - o->speed > 5) {
       float gap = o->previousPosition - x - o->params->length;
@@ -262,7 +278,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
     info.cooperating = 0;
   }
 
-  float T = static_cast<float>(vehicle->GetAnticipationTime(leader));
+  float T = static_cast<float>(AnticipationTime(vehicle, leader, decision));
   if (leader != nullptr && ISOBSTACLE(leader->Type())) {
     const ObstacleState ahead = ObstacleOf(leader);
     const VehicleInfo* l = leader->Vehicle();

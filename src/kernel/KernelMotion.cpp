@@ -11,7 +11,10 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const float x = vehicle->Position(), v = info.speed, a = info.acceleration;
-  const float w = vehicle->AimSpeed();
+  // Called by the decision with the vehicle in the lane it decided in, or in the lane it has
+  // just changed to.
+  const bool holds = decision.Holds(vehicle);
+  const float w = holds ? decision.aimSpeed : vehicle->AimSpeed();
   const float dt = TimeStepLength();
 
   t = std::max(t, p.maxDeceleration);
@@ -79,13 +82,14 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
     speed = 0;
     t = 0;
   }
-  float maxAcceleration = MaxAcceleration(vehicle, decision);
+  float maxAcceleration = holds ? decision.maxAcceleration : MaxAcceleration(vehicle);
   if (t > maxAcceleration) {
     t = maxAcceleration;
     speed = v + t * e;
     position = x + v * dt + t * e * e / 2;
   }
   vehicle->MoveVehicle(position, speed, t);
+  decision.vehicle = nullptr;  // the answers of its old place no longer hold
 
   if (info.laneChangeState == LCS_COMPLETED || info.laneChangeState == -LCS_COMPLETED)
     info.laneChangeState = 0;
