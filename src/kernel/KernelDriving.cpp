@@ -190,8 +190,8 @@ void Kernel::ReactToTrafficLight(RoadObject* vehicle, const RoadObject* leader,
   lightRegister_[vehicle->Lane()] = nullptr;  // the vehicles behind follow this one
 }
 
-void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* section,
-                           Decision& decision) {
+inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* section,
+                                  Decision& decision) {
   const int L = vehicle->Lane();
   decision.vehicle = vehicle;
   decision.lane = L;
@@ -292,7 +292,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
     t = std::min(t, s);
     t = std::max(t, p.maxDeceleration);
   }
-  ReactToTrafficLight(vehicle, leader, &t);
+  if (lightRegister_[vehicle->Lane()] != nullptr) ReactToTrafficLight(vehicle, leader, &t);
   if (info.holdBack && t < pd) info.holdBack = 0;
   ApplyAcceleration(vehicle, t, constrained, decision);
 }

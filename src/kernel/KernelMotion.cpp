@@ -145,15 +145,13 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
     kernel.CountLaneDetectors(this, position_, position);
 
   // Carry the vehicle past what it overtook. While only objects of other lanes are passed,
-  // its lane neighbours stay the same and need no search.
-  RoadObject* oldLeader = laneLeader_;
-  RoadObject* oldFollower = laneFollower_;
+  // it keeps its lane links: its lane neighbours stay the same. Passing an object of its own
+  // lane cuts it from the lane, to be linked in again where it ends up.
   bool keepLaneLinks = inLane_;
   const float requested = position;
   if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.valid = false;
   if (!(position < info->powerSection.to)) info->powerSection.section = nullptr;
   position_ = position;
-  CutFromLane();
   RoadObject* anchor = nullptr;  // the last object passed since the last jump
   std::size_t jumps = 0;
   // The detector behind the vehicle changes only with the detectors it passes or a jump.
@@ -161,7 +159,10 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   RoadObject* q = next_;
   while (q != nullptr &&
          (q->position_ < position_ || (q->position_ == requested && q->lane_ > lane_))) {
-    if (q->lane_ == lane_) keepLaneLinks = false;
+    if (q->lane_ == lane_) {
+      keepLaneLinks = false;
+      CutFromLane();
+    }
     RoadObject* exit =
         q->type_ == RO_TELEPORT && q->lane_ == lane_ ? q->Teleport()->OtherEnd() : nullptr;
     if (exit != nullptr && ++jumps <= kernel.ObjectCount()) {
@@ -189,15 +190,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   }
   if (passedDetector != nullptr)
     info->detectorBehind = {true, passedDetector, kernel.layoutVersion_};
-  if (keepLaneLinks) {
-    laneLeader_ = oldLeader;
-    laneFollower_ = oldFollower;
-    if (oldLeader != nullptr) oldLeader->laneFollower_ = this;
-    if (oldFollower != nullptr) oldFollower->laneLeader_ = this;
-    inLane_ = true;
-  } else {
-    LinkIntoLane();
-  }
+  if (!keepLaneLinks) LinkIntoLane();
   return true;
 }
 
