@@ -148,10 +148,10 @@ class Kernel {
   float Now() const { return static_cast<float>(stepCount_) / stepsPerSecond_; }
   float LaneChangeTime() const { return laneChangeTime_; }  // [s]
   int LaneChangeSteps() const { return laneChangeSteps_; }
-  float ReactionDelayAcceleration() const { return reactionDelayAcc_; }   // [s]
-  float ReactionDelayDeceleration() const { return reactionDelayDec_; }   // [s]
-  int DetectorFirstPeriodEnd() const { return detectorFirstPeriodEnd_; }  // [steps]
-  int DetectorPeriodLength() const { return detectorPeriodLength_; }      // [steps]
+  float ReactionDelayAcceleration() const { return delays_.acceleration; }  // [s]
+  float ReactionDelayDeceleration() const { return delays_.deceleration; }  // [s]
+  int DetectorFirstPeriodEnd() const { return detectorFirstPeriodEnd_; }    // [steps]
+  int DetectorPeriodLength() const { return detectorPeriodLength_; }        // [steps]
   int VehicleIdCounter() const { return vehicleIdCounter_; }
   /// Vehicles that reached a sink and were removed in this run.
   int ArrivedCount() const { return arrivedCount_; }
@@ -213,6 +213,7 @@ class Kernel {
     float aimSpeed = 0;                      // [m/s]
     const KernelBHVSection* area = nullptr;  // CurrentArea
     float maxAcceleration = 0;               // [m/s2]
+    RoadObject* leader = nullptr;            // LeaderInLane()
     RoadObject* besideLeader[2] = {};        // LeaderInLane of lane - 1 and lane + 1
     /// Whether the answers of the lane and place hold for `object`.
     bool Holds(const RoadObject* object) const {
@@ -238,12 +239,23 @@ class Kernel {
     if (KnownToHaveNoArea(vehicle, decision) && KnownToHaveNoArea(other, decision)) return 4;
     return vehicle->GetAnticipationTime(other);
   }
+  /// AnticipationTime of the deciding vehicle in the lane it decides in.
+  int DecidingAnticipationTime(const RoadObject* vehicle, const RoadObject* other,
+                               const Decision& decision) {
+    const VehicleInfo* others = other != nullptr ? other->Vehicle() : nullptr;
+    if (others == nullptr) return 4;
+    if (vehicle->Vehicle()->speed >= others->speed + 5.555555555555555) return 4;
+    if (decision.area == nullptr && others->area == nullptr &&
+        others->noArea.areas == areasVersion_)
+      return 4;
+    return vehicle->GetAnticipationTime(other);
+  }
   /// Whether CurrentArea(object) is none, answered without a search or a route choice;
   /// false when that cannot be told so.
   bool KnownToHaveNoArea(const RoadObject* object, const Decision& decision) const {
     if (decision.Holds(object)) return decision.area == nullptr;
     const VehicleInfo& info = *object->Vehicle();
-    return info.area == nullptr && info.noArea.valid && info.noArea.areas == areasVersion_;
+    return info.area == nullptr && info.noArea.areas == areasVersion_;
   }
 
   // The upstream sweep knows, for every real lane, the nearest object of that lane after the
@@ -271,6 +283,10 @@ class Kernel {
     if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||
         lane == vehicle->Lane())
       return vehicle->LeaderInLane(lane);
+    return SweptLeader(vehicle, lane);
+  }
+  /// LeaderAside for the sweep's vehicle, a real lane other than its own and a valid sweep.
+  RoadObject* SweptLeader(const RoadObject* vehicle, int lane) const {
     RoadObject* ahead = sweepAhead_[lane];
     if (ahead == nullptr || ahead->Type() != RO_TELEPORT) return ahead;
     return vehicle->LookThroughTeleports(ahead);
@@ -344,7 +360,7 @@ class Kernel {
   }
   inline FollowerState FollowerOf(const RoadObject* vehicle, float aimSpeed) const;
   inline ObstacleState ObstacleOf(const RoadObject* object) const;
-  ReactionDelays Delays() const { return {reactionDelayAcc_, reactionDelayDec_}; }
+  const ReactionDelays& Delays() const { return delays_; }
   /// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
   /// Inline for the common case of no area.
   int VehicleClass(const RoadObject* vehicle) {
@@ -368,8 +384,7 @@ class Kernel {
   /// the common case of a vehicle known to have no area ahead in its lane.
   const KernelBHVSection* CurrentArea(const RoadObject* vehicle) {
     const VehicleInfo& info = *vehicle->Vehicle();
-    if (info.area == nullptr && info.noArea.valid && info.noArea.areas == areasVersion_)
-      return nullptr;
+    if (info.area == nullptr && info.noArea.areas == areasVersion_) return nullptr;
     return SearchCurrentArea(vehicle);
   }
   const KernelBHVSection* SearchCurrentArea(const RoadObject* vehicle);
@@ -482,7 +497,7 @@ class Kernel {
   RoadObject* firstObject_ = nullptr;
   RoadObject* endOfRoad_ = nullptr;
   RoadObject* currentPhysSection_ = nullptr;
-  unsigned layoutVersion_ = 0;
+  unsigned layoutVersion_ = 1;  // never 0, which the vehicles' memos use for none
   int lastPlacementWalk_ = 0;
 
   // Run state
@@ -498,8 +513,7 @@ class Kernel {
   }
   float laneChangeTime_ = 0;
   int laneChangeSteps_ = 0;
-  float reactionDelayAcc_ = 0;
-  float reactionDelayDec_ = 0;
+  ReactionDelays delays_;  // [s] the drivers' reaction delays
   int detectorFirstPeriodEnd_ = 0;
   int detectorPeriodLength_ = 0;
   int vehicleIdCounter_ = 0;
@@ -508,7 +522,7 @@ class Kernel {
   int taperPairCounter_ = 0;
   std::vector<std::unique_ptr<VehicleParams>> paramSets_;
   std::vector<std::unique_ptr<KernelBHVSection>> areas_[MAX_KAVROLANE];
-  unsigned areasVersion_ = 1;  // counts the changes to the lists of areas
+  unsigned areasVersion_ = 1;  // counts the changes to the lists of areas; never 0
   std::vector<std::unique_ptr<SuperSource>> superSources_;
 
   // Step state
@@ -528,8 +542,7 @@ class Kernel {
 
 inline float RoadObject::AimSpeed() const {
   const VehicleInfo* info = Vehicle();
-  if (info != nullptr && info->aimSpeedMemo.valid &&
-      info->aimSpeedMemo.layout == kernel_->LayoutVersion())
+  if (info != nullptr && info->aimSpeedMemo.layout == kernel_->LayoutVersion())
     return info->aimSpeedMemo.value;
   return WorkOutAimSpeed();
 }

@@ -38,8 +38,8 @@ float RoadObject::WorkOutAimSpeed() const {
                    : std::numeric_limits<float>::infinity();
     // The memo holds only for positions after the boundary; a vehicle standing on it (or
     // placed upstream of it) works it out again.
-    *memo = {boundary->position_ < position_, boundary->position_, to, kernel_->layoutVersion_,
-             value};
+    *memo = {boundary->position_, to,
+             boundary->position_ < position_ ? kernel_->layoutVersion_ : 0u, value};
   }
   return value;
 }
@@ -202,10 +202,17 @@ inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* s
   decision.aimSpeed = vehicle->AimSpeed();
   decision.area = CurrentArea(vehicle);
   decision.maxAcceleration = MaxAcceleration(vehicle);
+  decision.leader = vehicle->LeaderInLane();
   // Left of the median lane there is no vehicle to find; a search there would walk the whole
   // road along the global list for the next detector.
-  decision.besideLeader[0] = L > 0 ? LeaderAside(vehicle, L - 1) : nullptr;
-  decision.besideLeader[1] = L + 1 < MAX_KAVROLANE ? LeaderAside(vehicle, L + 1) : nullptr;
+  if (vehicle == sweepVehicle_ && sweepAheadValid_) {
+    // LeaderAside from what the sweep knows, without its checks.
+    decision.besideLeader[0] = L > 0 ? SweptLeader(vehicle, L - 1) : nullptr;
+    decision.besideLeader[1] = L + 1 < MAX_KAVROLANE ? SweptLeader(vehicle, L + 1) : nullptr;
+  } else {
+    decision.besideLeader[0] = L > 0 ? LeaderAside(vehicle, L - 1) : nullptr;
+    decision.besideLeader[1] = L + 1 < MAX_KAVROLANE ? LeaderAside(vehicle, L + 1) : nullptr;
+  }
 }
 
 void Kernel::DriveVehicle(RoadObject* vehicle) {
@@ -220,7 +227,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   BeginDecision(vehicle, section, decision);
   const bool left = decision.mayMoveLeft;
   const bool right = decision.mayMoveRight;
-  RoadObject* leader = vehicle->LeaderInLane();
+  RoadObject* leader = decision.leader;
   if ((left || right) && !InLaneChange(info.laneChangeState)) {
     if (TryLaneChange(vehicle, leader, decision)) return;
   }
@@ -278,7 +285,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
     info.cooperating = 0;
   }
 
-  float T = static_cast<float>(AnticipationTime(vehicle, leader, decision));
+  float T = static_cast<float>(DecidingAnticipationTime(vehicle, leader, decision));
   if (leader != nullptr && ISOBSTACLE(leader->Type())) {
     const ObstacleState ahead = ObstacleOf(leader);
     const VehicleInfo* l = leader->Vehicle();

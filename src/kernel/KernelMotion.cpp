@@ -59,7 +59,7 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
 
   // Keep the speed rather than brake mildly while the leader pulls away, unless the vehicle
   // was asked to slow down for a lane change.
-  const RoadObject* leader = vehicle->LeaderInLane();
+  const RoadObject* leader = holds ? decision.leader : vehicle->LeaderInLane();
   if (leader != nullptr && leader->IsVehicle() && (!slowDown || *slowDown > 0) && u >= 0 &&
       !constrained && !info.stoppingForLight && leader->Vehicle()->previousSpeed - v > 2.5 &&
       t < 0 && info.laneChangeState > -10 && v < w) {
@@ -88,7 +88,7 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
     speed = v + t * e;
     position = x + v * dt + t * e * e / 2;
   }
-  vehicle->MoveVehicle(position, speed, t);
+  vehicle->MoveVehicle(position, speed, t, leader);
   decision.vehicle = nullptr;  // the answers of its old place no longer hold
 
   if (info.laneChangeState == LCS_COMPLETED || info.laneChangeState == -LCS_COMPLETED)
@@ -100,7 +100,8 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
   }
 }
 
-bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
+bool RoadObject::MoveVehicle(float position, float speed, float acceleration,
+                             const RoadObject* leader) {
   Kernel& kernel = *kernel_;
   const char* where = "RoadObject::MoveVehicle";
   VehicleInfo* info = Vehicle();
@@ -116,7 +117,8 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
 
   if (kernel.sweepVehicle_ == this) kernel.sweepVehicle_ = nullptr;  // it moves now
   // The move is made even after an accident; the kernel stops after this vehicle.
-  if (const RoadObject* leader = LeaderInLane()) {
+  if (leader == this) leader = LeaderInLane();
+  if (leader != nullptr) {
     if (const VehicleInfo* ahead = leader->Vehicle()) {
       if (position - 1 >= leader->position_ - ahead->params->length &&
           info->laneChangeState == ahead->laneChangeState)
@@ -149,7 +151,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   // lane cuts it from the lane, to be linked in again where it ends up.
   bool keepLaneLinks = inLane_;
   const float requested = position;
-  if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.valid = false;
+  if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.layout = 0;
   if (!(position < info->powerSection.to)) info->powerSection.section = nullptr;
   position_ = position;
   RoadObject* anchor = nullptr;  // the last object passed since the last jump
