@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -34,7 +35,15 @@ class VehicleTrackList {
   const std::vector<VehicleTrack>& Tracks() const { return tracks_; }
 
  private:
+  /// The index of the latest track of `vehicle`, or -1.
+  std::ptrdiff_t LatestTrack(int vehicle) const;
+  /// False when memory runs out.
+  bool NoteLatestTrack(int vehicle, std::size_t track);
+
   std::vector<VehicleTrack> tracks_;
-  // Track index of each vehicle by number, for finding the track to continue.
-  std::map<int, std::size_t> current_;
+  // The latest track of each vehicle, for finding the track to continue: the index plus 1 by
+  // vehicle number (0 for none), so that the lookup of every vehicle at every step is one index
+  // step; numbers outside that table (negative or very large) are looked up by key.
+  std::vector<std::uint32_t> latestByNumber_;
+  std::map<int, std::size_t> latestOther_;
 };

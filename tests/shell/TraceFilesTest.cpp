@@ -101,6 +101,31 @@ TEST(VehicleTracks, SamplesFollowEachVehicleStepByStep) {
   EXPECT_EQ(4, tracks[2].VehicleType);
 }
 
+TEST(VehicleTracks, EveryVehicleNumberContinuesItsOwnTrackAcrossRuns) {
+  // Small numbers are found by table, negative and very large ones by key; a second run
+  // starts every track anew.
+  const int numbers[] = {0, 7, (1 << 24) - 1, 1 << 24, -3, 2147483647};
+  VehicleTrackList list;
+  for (int run = 0; run < 2; ++run) {
+    list.Clear();
+    for (int step = 1; step <= 700; ++step)
+      for (int lane = 0; lane < 6; ++lane) {
+        if (step == 300 && lane == 4) continue;  // vehicle -3 missing: a new track at 301
+        ASSERT_TRUE(list.Add(step, numbers[lane], lane, 0.1f * step, false, lane));
+      }
+    const std::vector<VehicleTrack>& tracks = list.Tracks();
+    ASSERT_EQ(7u, tracks.size());
+    for (const VehicleTrack& track : tracks) {
+      SCOPED_TRACE(track.Vehicle);
+      EXPECT_EQ(numbers[track.VehicleType], track.Vehicle);
+      const int last = track.FirstStep + track.LastIndex;
+      EXPECT_EQ(static_cast<std::size_t>(track.LastIndex) + 1, track.Samples.size());
+      EXPECT_EQ(track.Vehicle == -3 && track.FirstStep == 1 ? 299 : 700, last);
+      EXPECT_NEAR(0.1f * last, SamplePosition(track.Samples.back()), 0.1f);
+    }
+  }
+}
+
 TEST(VehicleTracks, PackedSampleFields) {
   struct Case {
     float position;
