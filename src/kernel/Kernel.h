@@ -31,9 +31,10 @@
 //   KernelRandom.cpp     the random generator and the draws made from it
 //   KernelGeneration.cpp demand per lane and vehicle type, creating vehicles at sources
 //   CarFollowing.h       the car-following models, free of road objects (inline)
-//   KernelDriving.cpp    aim speed, power, anticipation and each vehicle's decision
+//   KernelDriving.cpp    aim speed, power, anticipation, each vehicle's decision and
+//                        applying the acceleration it chose
 //   KernelAreas.cpp      lane change areas and route choice as drivers see them
-//   KernelMotion.cpp     applying an acceleration and moving a vehicle along the lists
+//   KernelMotion.cpp     moving a vehicle along the lists, detectors it passes
 //   KernelStep.cpp       one time step over the whole road, traffic lights
 //   KernelLaneChange.cpp deciding and making lane changes, asking others for room
 //   KernelLaneWishes.cpp overtaking and keep-right wishes, the state of a manoeuvre
@@ -221,7 +222,8 @@ class Kernel {
     }
   };
   /// Fills the decision of a vehicle about to decide in `section`.
-  void BeginDecision(const RoadObject* vehicle, const RoadObject* section, Decision& decision);
+  [[gnu::always_inline]] inline void BeginDecision(const RoadObject* vehicle,
+                                                   const RoadObject* section, Decision& decision);
   /// The vehicle's LeaderInLane(lane), of the decision for the lanes beside its own.
   RoadObject* LeaderInLane(const RoadObject* vehicle, int lane, const Decision& decision) {
     const int side = lane - decision.lane;
@@ -345,10 +347,15 @@ class Kernel {
   /// Turns a chosen acceleration [m/s2] into this step's move of the vehicle.
   void ApplyAcceleration(RoadObject* vehicle, float acceleration, bool constrained,
                          Decision& decision);
+  /// The same, inline in the decision (of all the steps of a vehicle update the longest).
+  [[gnu::always_inline]] inline void AccelerateAndMove(RoadObject* vehicle, float acceleration,
+                                                       bool constrained, Decision& decision);
   /// The highest acceleration the vehicle's power allows now [m/s2].
   float MaxAcceleration(const RoadObject* vehicle);
-  float WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section);
-  const RoadObject* PowerSection(const RoadObject* vehicle);
+  // Its parts, inline in the decision.
+  [[gnu::always_inline]] inline float WorkOutMaxAcceleration(const RoadObject* vehicle,
+                                                             const RoadObject* section);
+  [[gnu::always_inline]] inline const RoadObject* PowerSection(const RoadObject* vehicle);
   /// `follow` and `SafeAcceleration` for road objects; see CarFollowing.h.
   float follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime);
   float SafeAcceleration(const RoadObject* vehicle, float T, const RoadObject* other, float Tprime,
@@ -534,7 +541,9 @@ class Kernel {
   unsigned lastLaneDetectorLayout_ = 0;
   RoadObject* lastLaneDetectorEnd_ = nullptr;
   bool lastLaneDetectorKnown_ = false;
-  bool inStep_ = false;   // inside SimulateStep; a second step is refused
+  bool inStep_ = false;  // inside SimulateStep; a second step is refused
+  float stepStart_ = 0;  // [s] inside a step: Now(), and the time at its end
+  float stepEnd_ = 0;
   int arrivedCount_ = 0;  // vehicles removed at their sinks in this run
   KernelTraceSet traces_;
   FileTraceSink traceFiles_[KERNEL_TRACE_COUNT];

@@ -54,7 +54,7 @@ float Kernel::MaxAcceleration(const RoadObject* vehicle) {
 
 // GetSection() ends on the last object of the boundaries' lane at or before the position,
 // whatever section it starts from; a vehicle keeps that section for many steps.
-const RoadObject* Kernel::PowerSection(const RoadObject* vehicle) {
+inline const RoadObject* Kernel::PowerSection(const RoadObject* vehicle) {
   VehicleInfo::SectionMemo& memo = vehicle->Vehicle()->powerSection;
   const float x = vehicle->Position();
   if (memo.section != nullptr && memo.layout == layoutVersion_) return memo.section;
@@ -68,7 +68,7 @@ const RoadObject* Kernel::PowerSection(const RoadObject* vehicle) {
   return section;
 }
 
-float Kernel::WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section) {
+inline float Kernel::WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section) {
   const VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const PhysicalLane& lane = section->PhysicalLanes()->Lane(vehicle->Lane());
@@ -147,6 +147,107 @@ RoadObject* Kernel::RegisteredTrafficLight(int lane) const {
   return lightRegister_[lane];
 }
 
+// ---- The move ------------------------------------------------------------------------------
+
+inline void Kernel::AccelerateAndMove(RoadObject* vehicle, float t, bool constrained,
+                                      Decision& decision) {
+  const SlowDownRequest& slowDown = decision.slowDown;
+  VehicleInfo& info = *vehicle->Vehicle();
+  const VehicleParams& p = *info.params;
+  const float x = vehicle->Position(), v = info.speed, a = info.acceleration;
+  // Called by the decision with the vehicle in the lane it decided in, or in the lane it has
+  // just changed to.
+  const bool holds = decision.Holds(vehicle);
+  const float w = holds ? decision.aimSpeed : vehicle->AimSpeed();
+  const float dt = TimeStepLength();
+
+  t = std::max(t, p.maxDeceleration);
+  // Faster than it wants to be: it lets the vehicle roll out rather than accelerate.
+  if (v > w && t > p.passiveDeceleration) {
+    info.coasting = 1;
+    t = p.passiveDeceleration;
+  } else {
+    info.coasting = 0;
+  }
+
+  // Reaction delay: during the first r seconds of the step the vehicle keeps its speed.
+  const float now = inStep_ ? stepStart_ : Now();
+  const float end = inStep_ ? stepEnd_ : static_cast<float>(stepCount_ + 1) / stepsPerSecond_;
+  float& delayEnd = info.accelerationDelay;  // [s] simulated time; 0 = none
+  if (delayEnd < now) delayEnd = 0;
+  float r;
+  if (delayEnd > end) {
+    t = 0;
+    r = dt;
+  } else if (delayEnd >= now) {
+    r = delayEnd - now;
+    delayEnd = 0;
+  } else {
+    r = ReactionDelay(t, a, Delays());
+    if (r > dt) {
+      delayEnd = end + r;
+      t = 0;
+      r = dt;
+    }
+  }
+  if (dt - r < 0) r = 0;
+  const float e = dt - r;  // [s] of the step with the new acceleration
+
+  const float jump = p.maxAccelerationJump * dt;
+  // Rolling out never takes the vehicle below its aim speed, nor brakes harder than the
+  // acceleration jump allows. With no time left to accelerate in, nothing can be floored.
+  if (e > 0 && v > w && info.coasting && v + e * t < w) t = std::max((w - v) / e, -jump);
+  if (e > 0 && info.holdBack && v + e * t < info.holdBackSpeed)
+    t = std::max((info.holdBackSpeed - v) / e, -jump);
+  float u = v + e * t;
+
+  // Keep the speed rather than brake mildly while the leader pulls away, unless the vehicle
+  // was asked to slow down for a lane change.
+  const RoadObject* leader = holds ? decision.leader : vehicle->LeaderInLane();
+  if (leader != nullptr && leader->IsVehicle() && (!slowDown || *slowDown > 0) && u >= 0 &&
+      !constrained && !info.stoppingForLight && leader->Vehicle()->previousSpeed - v > 2.5 &&
+      t < 0 && info.laneChangeState > -10 && v < w) {
+    t = 0;
+    u = v;
+  }
+
+  float position, speed;
+  if (u >= 0 && (w < v || u <= w)) {
+    position = x + v * dt + t * e * e / 2;
+    speed = u;
+  } else if (u >= 0) {
+    // The aim speed is reached within the step; then it is held.
+    position = x + v * r + w * e - (v - w) * (v - w) / (2 * t);
+    speed = w;
+    t = 0;
+  } else {
+    // The vehicle stops within the step, where it stops.
+    position = x + v * r - v * v / (2 * t);
+    speed = 0;
+    t = 0;
+  }
+  float maxAcceleration = holds ? decision.maxAcceleration : MaxAcceleration(vehicle);
+  if (t > maxAcceleration) {
+    t = maxAcceleration;
+    speed = v + t * e;
+    position = x + v * dt + t * e * e / 2;
+  }
+  vehicle->MoveVehicle(position, speed, t, leader);
+  decision.vehicle = nullptr;  // the answers of its old place no longer hold
+
+  if (info.laneChangeState == LCS_COMPLETED || info.laneChangeState == -LCS_COMPLETED)
+    info.laneChangeState = 0;
+  if (info.routeChoiceNumber != 0) {
+    const KernelBHVSection* area = CurrentArea(vehicle);
+    if (area == nullptr || area->routeChoiceGroup != info.routeChoiceNumber)
+      info.routeChoiceNumber = 0;
+  }
+}
+
+void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, Decision& decision) {
+  AccelerateAndMove(vehicle, t, constrained, decision);
+}
+
 // ---- The decision of one vehicle -----------------------------------------------------------
 
 namespace {
@@ -201,7 +302,10 @@ inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* s
   decision.mayMoveRight = lane.canMoveRight && L + 1 < MAX_KAVROLANE;
   decision.aimSpeed = vehicle->AimSpeed();
   decision.area = CurrentArea(vehicle);
-  decision.maxAcceleration = MaxAcceleration(vehicle);
+  const RoadObject* powerSection = PowerSection(vehicle);  // MaxAcceleration, inline
+  decision.maxAcceleration = powerSection == nullptr
+                                 ? vehicle->Vehicle()->params->maxAcceleration
+                                 : WorkOutMaxAcceleration(vehicle, powerSection);
   decision.leader = vehicle->LeaderInLane();
   // Left of the median lane there is no vehicle to find; a search there would walk the whole
   // road along the global list for the next detector.
@@ -301,5 +405,5 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   if (lightRegister_[vehicle->Lane()] != nullptr) ReactToTrafficLight(vehicle, leader, &t);
   if (info.holdBack && t < pd) info.holdBack = 0;
-  ApplyAcceleration(vehicle, t, constrained, decision);
+  AccelerateAndMove(vehicle, t, constrained, decision);
 }

@@ -40,6 +40,8 @@ bool Kernel::Step() {
   ResetLaneDetectors();
   std::fill(std::begin(lightRegister_), std::end(lightRegister_), nullptr);
   if (stepCount_ == 0) WriteTraceHeaders();
+  stepStart_ = Now();
+  stepEnd_ = static_cast<float>(stepCount_ + 1) / stepsPerSecond_;
 
   bool completed = SweepUpstream();
   if (completed) SweepDownstream();
