@@ -36,8 +36,9 @@
 //   KernelAreas.cpp      lane change areas and route choice as drivers see them
 //   KernelMotion.cpp     moving a vehicle along the lists, detectors it passes
 //   KernelStep.cpp       one time step over the whole road, traffic lights
-//   KernelLaneChange.cpp deciding and making lane changes, asking others for room
-//   KernelLaneWishes.cpp overtaking and keep-right wishes, the state of a manoeuvre
+//   KernelLaneChange.cpp making lane changes, asking others for room
+//   KernelLaneWishes.cpp overtaking and keep-right wishes, the change to try, the state of a
+//                        manoeuvre
 //   LaneChangeGap.cpp    gap acceptance, free of road objects
 //   DetectorQueries.cpp  what the detectors recorded
 //   KernelTraces.cpp     the detection, travel time and lane change traces
@@ -424,10 +425,12 @@ class Kernel {
   // may ask the vehicle to slow down (`decision.slowDown`).
   bool TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& decision);
   void AdvanceLaneChangeState(RoadObject* vehicle);
-  /// The overtaking wish towards the lane to the left, behind `leader`.
-  bool WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decision);
+  /// The overtaking wish towards the lane to the left, behind `leader`. Inline in
+  /// TryLaneChange, which asks every vehicle for its wishes.
+  [[gnu::always_inline]] inline bool WantsLeft(RoadObject* vehicle, RoadObject* leader,
+                                               Decision& decision);
   /// The wish to keep right.
-  bool WantsRight(RoadObject* vehicle, Decision& decision);
+  [[gnu::always_inline]] inline bool WantsRight(RoadObject* vehicle, Decision& decision);
   // The rules of a lane in the section the vehicle decides in, inline: the decision asks for
   // them many times.
   static const PhysicalLane* LaneRules(const Decision& decision, int lane) {

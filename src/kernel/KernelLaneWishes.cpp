@@ -5,11 +5,15 @@
 #include "kernel/LaneChangeState.h"
 
 // The voluntary wishes: to overtake on the left, and to keep right when the lane to the
-// right is free enough. Both look at the leaders as they were at the start of the step.
+// right is free enough. Both look at the leaders as they were at the start of the step. With
+// the changes areas and neighbours ask for, they choose the change a vehicle tries.
 
 namespace {
 
 constexpr float kOneKmh = KmhToMs(1);  // [m/s]
+
+// A truck is any vehicle longer than 6 m.
+bool IsTruck(const RoadObject* vehicle) { return vehicle->Vehicle()->params->length > 6; }
 
 }  // namespace
 
@@ -101,6 +105,68 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
   float closing = v - right->previousSpeed;  // [m/s]
   if (closing <= 0) return true;
   return (right->previousPosition - right->params->length - x) / closing > 40;
+}
+
+// ---- Which change to try ---------------------------------------------------------------------
+
+// Asked for the vehicle in the lane it decides in; a change tried and taken back leaves it there.
+bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& decision) {
+  VehicleInfo& info = *vehicle->Vehicle();
+  const int lane = vehicle->Lane();
+  const float position = vehicle->Position();  // [m]
+  const KernelBHVSection* area = decision.area;
+  const bool truck = IsTruck(vehicle);
+  const bool truckInClosedLane = truck && ClosedForTrucks(decision, lane);
+
+  // A required change: the vehicle must leave its lane to this side.
+  LaneSide required = InRequiredLeft(vehicle, area)    ? LaneSide::Left
+                      : InRequiredRight(vehicle, area) ? LaneSide::Right
+                                                       : LaneSide::None;
+  // A voluntary change an area or a neighbour asks for, made when the urgency draw says so.
+  LaneSide voluntary = LaneSide::None;
+  if (InVoluntaryLeft(vehicle, area))
+    voluntary = LaneSide::Left;
+  else if (truckInClosedLane || InVoluntaryRight(vehicle, area))
+    voluntary = LaneSide::Right;
+  else if (info.laneChangeState == LCS_COOPERATE && !(truck && ClosedForTrucks(decision, lane - 1)))
+    voluntary = LaneSide::Left;
+  if (voluntary != LaneSide::None &&
+      !((voluntary == LaneSide::Left && info.laneChangeState == LCS_COOPERATE) ||
+        (voluntary == LaneSide::Right && truckInClosedLane) ||
+        Random() < VoluntaryUrgency(area, position)))
+    voluntary = LaneSide::None;
+
+  bool ownWish = false;        // the driver's own wish (state +-1), not an area's (+-11)
+  bool wantsOvertake = false;  // the wish to overtake on the left
+  if (required == LaneSide::None && voluntary == LaneSide::None) {
+    wantsOvertake = ownWish = WantsLeft(vehicle, leader, decision);
+    if ((!truck || !ClosedForTrucks(decision, lane - 1)) && MayMove(-1, decision) &&
+        wantsOvertake && !InVoluntaryRight(vehicle, area)) {
+      voluntary = LaneSide::Left;
+    } else if (WantsRight(vehicle, decision) && !InVoluntaryLeft(vehicle, area)) {
+      voluntary = LaneSide::Right;
+      ownWish = true;
+    } else {
+      return false;
+    }
+  }
+
+  // The direction the attempt moves in: a required change decides it.
+  const LaneSide side = required != LaneSide::None ? required : voluntary;
+  const int direction = side == LaneSide::Left ? -1 : 1;
+  if (!MayMove(direction, decision) || TargetLaneSendsBack(vehicle, direction)) return false;
+  if (AttemptLaneChange(vehicle, required, ownWish, voluntary, decision)) return true;
+
+  // Second chance: keep right after a failed overtaking wish, or leave a dropped lane (or a
+  // lane without an area) to the right when the left is closed.
+  if (wantsOvertake) {
+    if (!WantsRight(vehicle, decision) || InVoluntaryLeft(vehicle, area)) return false;
+    ownWish = true;
+  } else if (!(required == LaneSide::Left && (area == nullptr || area->laneDrop))) {
+    return false;
+  }
+  if (!MayMove(1, decision) || TargetLaneSendsBack(vehicle, 1)) return false;
+  return AttemptLaneChange(vehicle, LaneSide::None, ownWish, LaneSide::Right, decision);
 }
 
 // ---- The state of a manoeuvre ----------------------------------------------------------------
