@@ -31,10 +31,10 @@
 //   KernelRandom.cpp     the random generator and the draws made from it
 //   KernelGeneration.cpp demand per lane and vehicle type, creating vehicles at sources
 //   CarFollowing.h       the car-following models, free of road objects (inline)
-//   KernelDriving.cpp    aim speed, power, anticipation, each vehicle's decision and
-//                        applying the acceleration it chose
+//   KernelDriving.cpp    aim speed, power, anticipation, each vehicle's decision, applying
+//                        the acceleration it chose and moving the vehicle along the lists
 //   KernelAreas.cpp      lane change areas and route choice as drivers see them
-//   KernelMotion.cpp     moving a vehicle along the lists, detectors it passes
+//   KernelMotion.cpp     what a moving vehicle passes: sinks, detectors, lane detectors
 //   KernelStep.cpp       one time step over the whole road, traffic lights
 //   KernelLaneChange.cpp making lane changes, asking others for room
 //   KernelLaneWishes.cpp overtaking and keep-right wishes, the change to try, the state of a

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
+#include "config/ProgramError.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelMath.h"
 #include "kernel/LaneChangeState.h"
 
 // ---- What a driver knows of the road and of the others -----------------------------------
@@ -149,6 +152,107 @@ RoadObject* Kernel::RegisteredTrafficLight(int lane) const {
 
 // ---- The move ------------------------------------------------------------------------------
 
+inline bool RoadObject::Move(float position, float speed, float acceleration,
+                             const RoadObject* leader) {
+  Kernel& kernel = *kernel_;
+  const char* where = "RoadObject::MoveVehicle";
+  VehicleInfo* info = Vehicle();
+  // Negated tests, so that a value that is not a number is refused as well.
+  if (info == nullptr || !(position >= position_) || !(speed >= 0 && speed <= 100)) {
+    std::string text = Format("%s=%d %s=%d %s=%f %s=%f %s=%f", "object type",
+                              static_cast<int>(type_), "lane", lane_ + 1, "current position",
+                              position_, "requested position", position, "requested speed", speed);
+    if (laneLeader_ != nullptr) text += Format("\r\nposition of leader=%f", laneLeader_->position_);
+    kernel.KernelMessage(KernelCause::SimulatorError, where, "%s", text.c_str());
+    return false;
+  }
+
+  if (kernel.sweepVehicle_ == this) kernel.sweepVehicle_ = nullptr;  // it moves now
+  // The move is made even after an accident; the kernel stops after this vehicle.
+  if (leader == this) leader = LeaderInLane();
+  if (leader != nullptr) {
+    if (const VehicleInfo* ahead = leader->Vehicle()) {
+      if (position - 1 >= leader->position_ - ahead->params->length &&
+          info->laneChangeState == ahead->laneChangeState)
+        kernel.KernelMessage(KernelCause::ConfigurationError, where,
+                             "Accident: lane=%d, current position=%f, requested position=%f, "
+                             "requested speed=%f, position of leader=%f, length of leader=%f",
+                             leader->lane_ + 1, position_, position, speed, leader->position_,
+                             ahead->params->length);
+    } else if (leader->type_ == RO_DUMMY && position >= leader->position_) {
+      kernel.KernelMessage(KernelCause::ConfigurationError, where,
+                           "Accident: lane=%d, current position=%f, requested position=%f, "
+                           "requested speed=%f, position of leader=%f (leader is a dummy "
+                           "vehicle)",
+                           lane_ + 1, position_, position, speed, leader->position_);
+    }
+  }
+
+  if (info->laneChangeProgress == 1 && InLaneChange(info->laneChangeState))
+    kernel.TraceLaneChange(this);
+  info->previousPosition = position_;
+  info->previousSpeed = info->speed;
+  info->speed = speed;
+  info->acceleration = acceleration;
+  // Within a step, a road without lane detectors has nothing to count.
+  if (!kernel.inStep_ || kernel.firstLaneDetector_ != nullptr)
+    kernel.CountLaneDetectors(this, position_, position);
+
+  // Carry the vehicle past what it overtook. While only objects of other lanes are passed,
+  // it keeps its lane links: its lane neighbours stay the same. Passing an object of its own
+  // lane cuts it from the lane, to be linked in again where it ends up.
+  bool keepLaneLinks = inLane_;
+  const float requested = position;
+  if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.layout = 0;
+  if (!(position < info->powerSection.to)) info->powerSection.section = nullptr;
+  position_ = position;
+  RoadObject* anchor = nullptr;  // the last object passed since the last jump
+  std::size_t jumps = 0;
+  // The detector behind the vehicle changes only with the detectors it passes or a jump.
+  RoadObject* passedDetector = nullptr;  // the last detector passed since the last jump
+  RoadObject* q = next_;
+  while (q != nullptr &&
+         (q->position_ < position_ || (q->position_ == requested && q->lane_ > lane_))) {
+    if (q->lane_ == lane_) {
+      keepLaneLinks = false;
+      CutFromLane();
+    }
+    RoadObject* exit =
+        q->type_ == RO_TELEPORT && q->lane_ == lane_ ? q->Teleport()->OtherEnd() : nullptr;
+    if (exit != nullptr && ++jumps <= kernel.ObjectCount()) {
+      // Continue from the other end of the teleport, with the overshoot.
+      float jump = exit->position_ - q->position_;
+      lane_ = exit->lane_;
+      position_ += jump;
+      info->ForgetPlace();
+      info->stepTeleportOffset += Truncate(jump);
+      MoveAfter(exit);
+      anchor = nullptr;
+      passedDetector = nullptr;
+      kernel.sweepAheadValid_ = false;  // it may land anywhere along the road
+      q = next_;
+      continue;
+    }
+    kernel.PassObject(this, q);
+    if (q->lane_ == LANE_DETECTORS) passedDetector = q;
+    anchor = q;
+    q = q->next_;
+  }
+  if (anchor != nullptr && anchor != this) {
+    UnlinkGlobal();
+    LinkGlobalAfter(anchor);
+  }
+  if (passedDetector != nullptr)
+    info->detectorBehind = {true, passedDetector, kernel.layoutVersion_};
+  if (!keepLaneLinks) LinkIntoLane();
+  return true;
+}
+
+bool RoadObject::MoveVehicle(float position, float speed, float acceleration,
+                             const RoadObject* leader) {
+  return Move(position, speed, acceleration, leader);
+}
+
 inline void Kernel::AccelerateAndMove(RoadObject* vehicle, float t, bool constrained,
                                       Decision& decision) {
   const SlowDownRequest& slowDown = decision.slowDown;
@@ -232,7 +336,7 @@ inline void Kernel::AccelerateAndMove(RoadObject* vehicle, float t, bool constra
     speed = v + t * e;
     position = x + v * dt + t * e * e / 2;
   }
-  vehicle->MoveVehicle(position, speed, t, leader);
+  vehicle->Move(position, speed, t, leader);
   decision.vehicle = nullptr;  // the answers of its old place no longer hold
 
   if (info.laneChangeState == LCS_COMPLETED || info.laneChangeState == -LCS_COMPLETED)

@@ -195,6 +195,9 @@ class RoadObject {
   void AssertionFailed(const char* condition, const char* file, int line) const;
   friend class Kernel;
   RoadObject(Kernel& kernel, int lane, int type, float position, int number);
+  /// MoveVehicle, inline in the decision's move.
+  [[gnu::always_inline]] inline bool Move(float position, float speed, float acceleration,
+                                          const RoadObject* leader);
   void UnlinkGlobal();
   void LinkGlobalAfter(RoadObject* anchor);
   /// Whether `other` comes after this object in the global list.
