@@ -148,10 +148,10 @@ class Kernel {
   float Now() const { return static_cast<float>(stepCount_) / stepsPerSecond_; }
   float LaneChangeTime() const { return laneChangeTime_; }  // [s]
   int LaneChangeSteps() const { return laneChangeSteps_; }
-  float ReactionDelayAcceleration() const { return reactionDelayAcc_; }   // [s]
-  float ReactionDelayDeceleration() const { return reactionDelayDec_; }   // [s]
-  int DetectorFirstPeriodEnd() const { return detectorFirstPeriodEnd_; }  // [steps]
-  int DetectorPeriodLength() const { return detectorPeriodLength_; }      // [steps]
+  float ReactionDelayAcceleration() const { return delays_.acceleration; }  // [s]
+  float ReactionDelayDeceleration() const { return delays_.deceleration; }  // [s]
+  int DetectorFirstPeriodEnd() const { return detectorFirstPeriodEnd_; }    // [steps]
+  int DetectorPeriodLength() const { return detectorPeriodLength_; }        // [steps]
   int VehicleIdCounter() const { return vehicleIdCounter_; }
   /// Vehicles that reached a sink and were removed in this run.
   int ArrivedCount() const { return arrivedCount_; }
@@ -197,37 +197,65 @@ class Kernel {
   // and any request keeps it from holding its speed behind a leader pulling away.
   using SlowDownRequest = std::optional<float>;
 
-  // One vehicle's decision: the request to slow down, and what the decision asks for several
-  // times in the same state, worked out once. The answers hold while the vehicle is in
-  // `lane` at the place where it started to decide (it moves only at the end).
+  // One vehicle's decision: the request to slow down, and what the decision asks for many
+  // times about the vehicle in its lane, worked out once when it starts (BeginDecision). The
+  // answers hold while the vehicle is in `lane` at the place where it started to decide: it
+  // changes lanes only when it has decided to, and moves only at the end.
   struct Decision {
     SlowDownRequest slowDown;
+    const RoadObject* vehicle = nullptr;  // the deciding vehicle; none after its move
     int lane = -1;
-    bool maxAccelerationKnown = false;
-    float maxAcceleration = 0;         // [m/s2]
-    RoadObject* besideLeader[2] = {};  // LeaderInLane of lane - 1 and lane + 1
-    bool besideLeaderKnown[2] = {};
+    // The rules of the section the vehicle decides in, for every lane: the section does not
+    // change with the lane the vehicle tries.
+    const PhysicalLaneInfo* rules = nullptr;
+    bool mayMoveLeft = false;  // MayMove to the left and right
+    bool mayMoveRight = false;
+    float aimSpeed = 0;                      // [m/s]
+    const KernelBHVSection* area = nullptr;  // CurrentArea
+    float maxAcceleration = 0;               // [m/s2]
+    RoadObject* leader = nullptr;            // LeaderInLane()
+    RoadObject* besideLeader[2] = {};        // LeaderInLane of lane - 1 and lane + 1
+    /// Whether the answers of the lane and place hold for `object`.
+    bool Holds(const RoadObject* object) const {
+      return object == vehicle && object->Lane() == lane;
+    }
   };
-  /// MaxAcceleration, once per decision and lane.
-  float MaxAcceleration(const RoadObject* vehicle, Decision& decision) {
-    if (vehicle->Lane() != decision.lane) return MaxAcceleration(vehicle);
-    if (!decision.maxAccelerationKnown) {
-      decision.maxAcceleration = MaxAcceleration(vehicle);
-      decision.maxAccelerationKnown = true;
-    }
-    return decision.maxAcceleration;
-  }
-  /// The vehicle's LeaderInLane(lane), once per decision for the lanes beside its own.
-  RoadObject* LeaderInLane(const RoadObject* vehicle, int lane, Decision& decision) {
+  /// Fills the decision of a vehicle about to decide in `section`.
+  void BeginDecision(const RoadObject* vehicle, const RoadObject* section, Decision& decision);
+  /// The vehicle's LeaderInLane(lane), of the decision for the lanes beside its own.
+  RoadObject* LeaderInLane(const RoadObject* vehicle, int lane, const Decision& decision) {
     const int side = lane - decision.lane;
-    if (vehicle->Lane() != decision.lane || (side != -1 && side != 1))
-      return LeaderAside(vehicle, lane);
-    const int slot = side < 0 ? 0 : 1;
-    if (!decision.besideLeaderKnown[slot]) {
-      decision.besideLeader[slot] = LeaderAside(vehicle, lane);
-      decision.besideLeaderKnown[slot] = true;
-    }
-    return decision.besideLeader[slot];
+    if ((side != -1 && side != 1) || !decision.Holds(vehicle)) return LeaderAside(vehicle, lane);
+    return decision.besideLeader[side < 0 ? 0 : 1];
+  }
+  /// GetAnticipationTime, inline for the common answers that need no area: a vehicle 20 km/h
+  /// faster than the other, or neither of the two in an area. `decision` is that of one of
+  /// the two.
+  int AnticipationTime(const RoadObject* vehicle, const RoadObject* other,
+                       const Decision& decision) {
+    const VehicleInfo* others = other != nullptr ? other->Vehicle() : nullptr;
+    if (others == nullptr || !vehicle->IsVehicle()) return vehicle->GetAnticipationTime(other);
+    if (vehicle->Vehicle()->speed >= others->speed + 5.555555555555555) return 4;
+    if (KnownToHaveNoArea(vehicle, decision) && KnownToHaveNoArea(other, decision)) return 4;
+    return vehicle->GetAnticipationTime(other);
+  }
+  /// AnticipationTime of the deciding vehicle in the lane it decides in.
+  int DecidingAnticipationTime(const RoadObject* vehicle, const RoadObject* other,
+                               const Decision& decision) {
+    const VehicleInfo* others = other != nullptr ? other->Vehicle() : nullptr;
+    if (others == nullptr) return 4;
+    if (vehicle->Vehicle()->speed >= others->speed + 5.555555555555555) return 4;
+    if (decision.area == nullptr && others->area == nullptr &&
+        others->noArea.areas == areasVersion_)
+      return 4;
+    return vehicle->GetAnticipationTime(other);
+  }
+  /// Whether CurrentArea(object) is none, answered without a search or a route choice;
+  /// false when that cannot be told so.
+  bool KnownToHaveNoArea(const RoadObject* object, const Decision& decision) const {
+    if (decision.Holds(object)) return decision.area == nullptr;
+    const VehicleInfo& info = *object->Vehicle();
+    return info.area == nullptr && info.noArea.areas == areasVersion_;
   }
 
   // The upstream sweep knows, for every real lane, the nearest object of that lane after the
@@ -255,6 +283,10 @@ class Kernel {
     if (vehicle != sweepVehicle_ || !sweepAheadValid_ || lane < 0 || lane >= MAX_KAVROLANE ||
         lane == vehicle->Lane())
       return vehicle->LeaderInLane(lane);
+    return SweptLeader(vehicle, lane);
+  }
+  /// LeaderAside for the sweep's vehicle, a real lane other than its own and a valid sweep.
+  RoadObject* SweptLeader(const RoadObject* vehicle, int lane) const {
     RoadObject* ahead = sweepAhead_[lane];
     if (ahead == nullptr || ahead->Type() != RO_TELEPORT) return ahead;
     return vehicle->LookThroughTeleports(ahead);
@@ -323,9 +355,12 @@ class Kernel {
                          float assumed);
   /// The state car following sees of a vehicle, and of any object as an obstacle. Inline
   /// (below): each decision asks for them.
-  inline FollowerState FollowerOf(const RoadObject* vehicle) const;
+  inline FollowerState FollowerOf(const RoadObject* vehicle) const {
+    return FollowerOf(vehicle, vehicle->AimSpeed());
+  }
+  inline FollowerState FollowerOf(const RoadObject* vehicle, float aimSpeed) const;
   inline ObstacleState ObstacleOf(const RoadObject* object) const;
-  ReactionDelays Delays() const { return {reactionDelayAcc_, reactionDelayDec_}; }
+  const ReactionDelays& Delays() const { return delays_; }
   /// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
   /// Inline for the common case of no area.
   int VehicleClass(const RoadObject* vehicle) {
@@ -349,8 +384,7 @@ class Kernel {
   /// the common case of a vehicle known to have no area ahead in its lane.
   const KernelBHVSection* CurrentArea(const RoadObject* vehicle) {
     const VehicleInfo& info = *vehicle->Vehicle();
-    if (info.area == nullptr && info.noArea.valid && info.noArea.areas == areasVersion_)
-      return nullptr;
+    if (info.area == nullptr && info.noArea.areas == areasVersion_) return nullptr;
     return SearchCurrentArea(vehicle);
   }
   const KernelBHVSection* SearchCurrentArea(const RoadObject* vehicle);
@@ -387,24 +421,20 @@ class Kernel {
   bool WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decision);
   /// The wish to keep right.
   bool WantsRight(RoadObject* vehicle, Decision& decision);
-  // The rules of a lane in the vehicle's section, inline: the decision asks for them many
-  // times.
-  const PhysicalLane* LaneRules(const RoadObject* vehicle, int lane) {
-    if (lane < 0 || lane >= MAX_KAVROLANE) return nullptr;
-    RoadObject* section = SectionOf(vehicle);
-    if (section == nullptr || section->PhysicalLanes() == nullptr) return nullptr;
-    return &section->PhysicalLanes()->Lane(lane);
+  // The rules of a lane in the section the vehicle decides in, inline: the decision asks for
+  // them many times.
+  static const PhysicalLane* LaneRules(const Decision& decision, int lane) {
+    if (lane < 0 || lane >= MAX_KAVROLANE || decision.rules == nullptr) return nullptr;
+    return &decision.rules->Lane(lane);
   }
-  bool ClosedForTrucks(const RoadObject* vehicle, int lane) {
-    const PhysicalLane* rules = LaneRules(vehicle, lane);
+  static bool ClosedForTrucks(const Decision& decision, int lane) {
+    const PhysicalLane* rules = LaneRules(decision, lane);
     return rules != nullptr && rules->noOvertakingTrucks;
   }
-  bool MayMove(const RoadObject* vehicle, int direction) {
-    int lane = vehicle->Lane();
-    const PhysicalLane* rules = LaneRules(vehicle, lane);
-    if (rules == nullptr) return false;
-    if (direction < 0) return rules->canMoveLeft && lane > 0;
-    return rules->canMoveRight && lane + 1 < MAX_KAVROLANE;
+  /// Whether the deciding vehicle may leave its lane to the side `direction`; for the vehicle
+  /// in the lane it decides in.
+  static bool MayMove(int direction, const Decision& decision) {
+    return direction < 0 ? decision.mayMoveLeft : decision.mayMoveRight;
   }
   bool TargetLaneSendsBack(const RoadObject* vehicle, int direction);
   /// Moves the vehicle into the lane on the `required` side (or, with none, the `voluntary`
@@ -467,7 +497,7 @@ class Kernel {
   RoadObject* firstObject_ = nullptr;
   RoadObject* endOfRoad_ = nullptr;
   RoadObject* currentPhysSection_ = nullptr;
-  unsigned layoutVersion_ = 0;
+  unsigned layoutVersion_ = 1;  // never 0, which the vehicles' memos use for none
   int lastPlacementWalk_ = 0;
 
   // Run state
@@ -483,8 +513,7 @@ class Kernel {
   }
   float laneChangeTime_ = 0;
   int laneChangeSteps_ = 0;
-  float reactionDelayAcc_ = 0;
-  float reactionDelayDec_ = 0;
+  ReactionDelays delays_;  // [s] the drivers' reaction delays
   int detectorFirstPeriodEnd_ = 0;
   int detectorPeriodLength_ = 0;
   int vehicleIdCounter_ = 0;
@@ -493,7 +522,7 @@ class Kernel {
   int taperPairCounter_ = 0;
   std::vector<std::unique_ptr<VehicleParams>> paramSets_;
   std::vector<std::unique_ptr<KernelBHVSection>> areas_[MAX_KAVROLANE];
-  unsigned areasVersion_ = 1;  // counts the changes to the lists of areas
+  unsigned areasVersion_ = 1;  // counts the changes to the lists of areas; never 0
   std::vector<std::unique_ptr<SuperSource>> superSources_;
 
   // Step state
@@ -513,19 +542,18 @@ class Kernel {
 
 inline float RoadObject::AimSpeed() const {
   const VehicleInfo* info = Vehicle();
-  if (info != nullptr && info->aimSpeedMemo.valid &&
-      info->aimSpeedMemo.layout == kernel_->LayoutVersion())
+  if (info != nullptr && info->aimSpeedMemo.layout == kernel_->LayoutVersion())
     return info->aimSpeedMemo.value;
   return WorkOutAimSpeed();
 }
 
-inline FollowerState Kernel::FollowerOf(const RoadObject* vehicle) const {
+inline FollowerState Kernel::FollowerOf(const RoadObject* vehicle, float aimSpeed) const {
   const VehicleInfo& info = *vehicle->Vehicle();
   FollowerState state;
   state.position = vehicle->Position();
   state.speed = info.speed;
   state.acceleration = info.acceleration;
-  state.aimSpeed = vehicle->AimSpeed();
+  state.aimSpeed = aimSpeed;
   state.params = info.params;
   return state;
 }

@@ -37,11 +37,11 @@ const KernelBHVSection* Kernel::SearchCurrentArea(const RoadObject* vehicle) {
   // A search over all the areas of the lane that found none finds none further downstream
   // either, while the areas stay as they are.
   VehicleInfo::NoAreaMemo& none = info.noArea;
-  if (info.area == nullptr && none.valid && none.areas == areasVersion_) return nullptr;
+  if (info.area == nullptr && none.areas == areasVersion_) return nullptr;
   const bool searchAll = info.area == nullptr;
   info.area = FindArea(lane, info.destination, info.area, x);
   if (info.area == nullptr && searchAll && lane >= 0 && lane < MAX_KAVROLANE && x >= 0)
-    none = {true, areasVersion_};
+    none.areas = areasVersion_;
   return info.area;
 }
 

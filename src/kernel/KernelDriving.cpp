@@ -38,8 +38,8 @@ float RoadObject::WorkOutAimSpeed() const {
                    : std::numeric_limits<float>::infinity();
     // The memo holds only for positions after the boundary; a vehicle standing on it (or
     // placed upstream of it) works it out again.
-    *memo = {boundary->position_ < position_, boundary->position_, to, kernel_->layoutVersion_,
-             value};
+    *memo = {boundary->position_, to,
+             boundary->position_ < position_ ? kernel_->layoutVersion_ : 0u, value};
   }
   return value;
 }
@@ -190,32 +190,55 @@ void Kernel::ReactToTrafficLight(RoadObject* vehicle, const RoadObject* leader,
   lightRegister_[vehicle->Lane()] = nullptr;  // the vehicles behind follow this one
 }
 
+inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* section,
+                                  Decision& decision) {
+  const int L = vehicle->Lane();
+  decision.vehicle = vehicle;
+  decision.lane = L;
+  decision.rules = section->PhysicalLanes();
+  const PhysicalLane& lane = decision.rules->Lane(L);
+  decision.mayMoveLeft = lane.canMoveLeft && L > 0;
+  decision.mayMoveRight = lane.canMoveRight && L + 1 < MAX_KAVROLANE;
+  decision.aimSpeed = vehicle->AimSpeed();
+  decision.area = CurrentArea(vehicle);
+  decision.maxAcceleration = MaxAcceleration(vehicle);
+  decision.leader = vehicle->LeaderInLane();
+  // Left of the median lane there is no vehicle to find; a search there would walk the whole
+  // road along the global list for the next detector.
+  if (vehicle == sweepVehicle_ && sweepAheadValid_) {
+    // LeaderAside from what the sweep knows, without its checks.
+    decision.besideLeader[0] = L > 0 ? SweptLeader(vehicle, L - 1) : nullptr;
+    decision.besideLeader[1] = L + 1 < MAX_KAVROLANE ? SweptLeader(vehicle, L + 1) : nullptr;
+  } else {
+    decision.besideLeader[0] = L > 0 ? LeaderAside(vehicle, L - 1) : nullptr;
+    decision.besideLeader[1] = L + 1 < MAX_KAVROLANE ? LeaderAside(vehicle, L + 1) : nullptr;
+  }
+}
+
 void Kernel::DriveVehicle(RoadObject* vehicle) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   info.statusText[0] = '\0';
   info.holdBackPrevious = info.holdBack;
   info.holdBack = 0;
-  Decision decision;
-  decision.lane = vehicle->Lane();
-
   RoadObject* section = SectionOf(vehicle);
   if (section == nullptr) return;
-  const int L = vehicle->Lane();
-  const PhysicalLane& lane = section->PhysicalLanes()->Lane(L);
-  const bool left = lane.canMoveLeft && L > 0;
-  const bool right = lane.canMoveRight && L < MAX_KAVROLANE - 1;
-  RoadObject* leader = vehicle->LeaderInLane();
+  Decision decision;
+  BeginDecision(vehicle, section, decision);
+  const bool left = decision.mayMoveLeft;
+  const bool right = decision.mayMoveRight;
+  RoadObject* leader = decision.leader;
   if ((left || right) && !InLaneChange(info.laneChangeState)) {
     if (TryLaneChange(vehicle, leader, decision)) return;
   }
   if (InLaneChange(info.laneChangeState)) AdvanceLaneChangeState(vehicle);
 
   const float dt = TimeStepLength();
-  const FollowerState self = FollowerOf(vehicle);
+  // TryLaneChange left the vehicle in its lane.
+  const FollowerState self = FollowerOf(vehicle, decision.aimSpeed);
   const float x = self.position, v = self.speed, w = self.aimSpeed;
   const float pd = p.passiveDeceleration;
-  float maxAcceleration = MaxAcceleration(vehicle, decision);
+  float maxAcceleration = decision.maxAcceleration;
   float t = info.acceleration + p.maxAccelerationJump * dt;
   if (t > maxAcceleration && v <= w) t = maxAcceleration;
   bool constrained = false;
@@ -227,7 +250,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   // No passing on the right of a much slower vehicle in the lane to the left.
   if (left) {
-    const RoadObject* other = LeaderInLane(vehicle, L - 1, decision);
+    const RoadObject* other = decision.besideLeader[0];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr; o && v - o->speed > 5) {
       float gap = o->previousPosition - x - o->params->length;
       if (WouldPass(v, o->speed, gap, pd) && pd < t) {
@@ -238,7 +261,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   }
   // Slow traffic in the lane to the right: do not race past it.
   if (right) {
-    const RoadObject* other = LeaderInLane(vehicle, L + 1, decision);
+    const RoadObject* other = decision.besideLeader[1];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr;
         o && o->speed < 20 && v - o->speed > 5) {
       float gap = o->previousPosition - x - o->params->length;
@@ -262,7 +285,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
     info.cooperating = 0;
   }
 
-  float T = static_cast<float>(vehicle->GetAnticipationTime(leader));
+  float T = static_cast<float>(DecidingAnticipationTime(vehicle, leader, decision));
   if (leader != nullptr && ISOBSTACLE(leader->Type())) {
     const ObstacleState ahead = ObstacleOf(leader);
     const VehicleInfo* l = leader->Vehicle();
@@ -276,7 +299,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
     t = std::min(t, s);
     t = std::max(t, p.maxDeceleration);
   }
-  ReactToTrafficLight(vehicle, leader, &t);
+  if (lightRegister_[vehicle->Lane()] != nullptr) ReactToTrafficLight(vehicle, leader, &t);
   if (info.holdBack && t < pd) info.holdBack = 0;
   ApplyAcceleration(vehicle, t, constrained, decision);
 }

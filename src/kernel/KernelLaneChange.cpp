@@ -30,13 +30,14 @@ bool Kernel::TargetLaneSendsBack(const RoadObject* vehicle, int direction) {
   return InRequiredLeft(vehicle, area) || InVoluntaryLeft(vehicle, area);
 }
 
+// Asked for the vehicle in the lane it decides in; a change tried and taken back leaves it there.
 bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& decision) {
   VehicleInfo& info = *vehicle->Vehicle();
   const int lane = vehicle->Lane();
   const float position = vehicle->Position();  // [m]
-  const KernelBHVSection* area = CurrentArea(vehicle);
+  const KernelBHVSection* area = decision.area;
   const bool truck = IsTruck(vehicle);
-  const bool truckInClosedLane = truck && ClosedForTrucks(vehicle, lane);
+  const bool truckInClosedLane = truck && ClosedForTrucks(decision, lane);
 
   // A required change: the vehicle must leave its lane to this side.
   LaneSide required = InRequiredLeft(vehicle, area)    ? LaneSide::Left
@@ -48,7 +49,7 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& de
     voluntary = LaneSide::Left;
   else if (truckInClosedLane || InVoluntaryRight(vehicle, area))
     voluntary = LaneSide::Right;
-  else if (info.laneChangeState == LCS_COOPERATE && !(truck && ClosedForTrucks(vehicle, lane - 1)))
+  else if (info.laneChangeState == LCS_COOPERATE && !(truck && ClosedForTrucks(decision, lane - 1)))
     voluntary = LaneSide::Left;
   if (voluntary != LaneSide::None &&
       !((voluntary == LaneSide::Left && info.laneChangeState == LCS_COOPERATE) ||
@@ -60,8 +61,8 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& de
   bool wantsOvertake = false;  // the wish to overtake on the left
   if (required == LaneSide::None && voluntary == LaneSide::None) {
     wantsOvertake = ownWish = WantsLeft(vehicle, leader, decision);
-    if ((!truck || !ClosedForTrucks(vehicle, lane - 1)) && MayMove(vehicle, -1) && wantsOvertake &&
-        !InVoluntaryRight(vehicle, area)) {
+    if ((!truck || !ClosedForTrucks(decision, lane - 1)) && MayMove(-1, decision) &&
+        wantsOvertake && !InVoluntaryRight(vehicle, area)) {
       voluntary = LaneSide::Left;
     } else if (WantsRight(vehicle, decision) && !InVoluntaryLeft(vehicle, area)) {
       voluntary = LaneSide::Right;
@@ -74,7 +75,7 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& de
   // The direction the attempt moves in: a required change decides it.
   const LaneSide side = required != LaneSide::None ? required : voluntary;
   const int direction = side == LaneSide::Left ? -1 : 1;
-  if (!MayMove(vehicle, direction) || TargetLaneSendsBack(vehicle, direction)) return false;
+  if (!MayMove(direction, decision) || TargetLaneSendsBack(vehicle, direction)) return false;
   if (AttemptLaneChange(vehicle, required, ownWish, voluntary, decision)) return true;
 
   // Second chance: keep right after a failed overtaking wish, or leave a dropped lane (or a
@@ -85,7 +86,7 @@ bool Kernel::TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& de
   } else if (!(required == LaneSide::Left && (area == nullptr || area->laneDrop))) {
     return false;
   }
-  if (!MayMove(vehicle, 1) || TargetLaneSendsBack(vehicle, 1)) return false;
+  if (!MayMove(1, decision) || TargetLaneSendsBack(vehicle, 1)) return false;
   return AttemptLaneChange(vehicle, LaneSide::None, ownWish, LaneSide::Right, decision);
 }
 
@@ -100,21 +101,21 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
   const float position = vehicle->Position(), speed = info.speed;
   const float dt = TimeStepLength();
   const float t0 =
-      std::min(info.acceleration + p.maxAccelerationJump * dt, MaxAcceleration(vehicle, decision));
+      std::min(info.acceleration + p.maxAccelerationJump * dt, decision.maxAcceleration);
 
   float o;
   int target;
   if (required != LaneSide::None) {
-    const PhysicalLane* rules = LaneRules(vehicle, lane);
+    const PhysicalLane* rules = LaneRules(decision, lane);
     o = rules != nullptr && rules->notUsable
             ? p.laneChangeDeceleration
-            : RequiredUrgency(CurrentArea(vehicle), position) * p.laneChangeDeceleration;
+            : RequiredUrgency(decision.area, position) * p.laneChangeDeceleration;
     FormatStatus(info.statusText, sizeof info.statusText, required == LaneSide::Left ? "ML" : "MR",
                  o);
     target = required == LaneSide::Left ? lane - 1 : lane + 1;
   } else {
     if (voluntary == LaneSide::None) return false;
-    float aimSpeed = vehicle->AimSpeed();
+    float aimSpeed = decision.aimSpeed;
     o = p.laneChangeDeceleration * (1 - std::min(speed / aimSpeed, 1.0f));
     FormatStatus(info.statusText, sizeof info.statusText, voluntary == LaneSide::Left ? "WL" : "WR",
                  o);
@@ -129,7 +130,7 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
   const bool leaderIsObstacle = newLeader != nullptr && ISOBSTACLE(newLeader->Type());
 
   GapRequest request;
-  request.self = FollowerOf(vehicle);
+  request.self = FollowerOf(vehicle, decision.aimSpeed);
   request.length = p.length;
   request.startAcceleration = t0;
   request.acceptable = o;
@@ -139,14 +140,15 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
         leaderInfo != nullptr
             ? std::min(leaderInfo->acceleration, leaderInfo->params->passiveDeceleration)
             : 0;
-    request.leaderAnticipation = static_cast<float>(vehicle->GetAnticipationTime(newLeader));
+    request.leaderAnticipation = static_cast<float>(AnticipationTime(vehicle, newLeader, decision));
   }
   FollowerState follower;
   if (followerInfo != nullptr) {
     follower = FollowerOf(newFollower);
     request.follower = &follower;
     request.selfAsObstacle = ObstacleOf(vehicle);
-    request.followerAnticipation = static_cast<float>(newFollower->GetAnticipationTime(vehicle));
+    request.followerAnticipation =
+        static_cast<float>(AnticipationTime(newFollower, vehicle, decision));
   }
   GapVerdict gap = AcceptGap(request, Delays(), dt);
   if (!ready_) return false;

@@ -27,8 +27,9 @@ bool Kernel::LightAheadBlocksLane(const RoadObject* vehicle, int lane) {
   return distance < braking;
 }
 
-// In the wishes: L the vehicle's lane, x its position [m], v its speed [m/s], a its
-// acceleration [m/s2], w its aim speed [m/s], pd its passive deceleration [m/s2].
+// The wishes are asked for the vehicle in the lane it decides in. In them: L the vehicle's
+// lane, x its position [m], v its speed [m/s], a its acceleration [m/s2], w its aim speed
+// [m/s], pd its passive deceleration [m/s2].
 bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decision) {
   const VehicleInfo* ahead = leader != nullptr ? leader->Vehicle() : nullptr;
   if (ahead == nullptr) return false;
@@ -36,15 +37,15 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
   const VehicleParams& p = *info.params;
   const int L = vehicle->Lane();
   const float x = vehicle->Position(), v = info.speed, a = info.acceleration;
-  const float w = vehicle->AimSpeed();
+  const float w = decision.aimSpeed;
   const float pd = p.passiveDeceleration;
 
-  if (MayMove(vehicle, -1) && LightBlocksLane(vehicle, L - 1)) return false;
+  if (MayMove(-1, decision) && LightBlocksLane(vehicle, L - 1)) return false;
   if (info.stoppingForLight) return false;
   // Not for a leader that drives about as fast as wanted and is not braking.
   if (ahead->previousSpeed >= v - kOneKmh && v >= w - kOneKmh && ahead->acceleration >= pd)
     return false;
-  const PhysicalLane* rules = LaneRules(vehicle, L);
+  const PhysicalLane* rules = LaneRules(decision, L);
   bool suppressed = rules != nullptr && rules->speedSuppression != 1;
   float leaderDistance = ahead->previousPosition - x;  // [m]
   if (a >= 0 || a < pd || suppressed) {
@@ -56,9 +57,7 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
     return false;
   }
 
-  // Left of the median lane there is no vehicle to find; a search there would walk the whole
-  // road along the global list for the next detector.
-  const RoadObject* leftLeader = L > 0 ? LeaderInLane(vehicle, L - 1, decision) : nullptr;
+  const RoadObject* leftLeader = decision.besideLeader[0];  // none left of the median lane
   const VehicleInfo* left = leftLeader != nullptr ? leftLeader->Vehicle() : nullptr;
   if (left == nullptr) return true;
   if (ahead->params->maxAcceleration >= p.maxAcceleration && p.maxAcceleration < 1) return false;
@@ -71,7 +70,7 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
 }
 
 bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
-  if (!MayMove(vehicle, 1)) return false;
+  if (!MayMove(1, decision)) return false;
   const VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const int L = vehicle->Lane();
@@ -80,7 +79,7 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
   if (LightBlocksLane(vehicle, L + 1) || info.stoppingForLight) return false;
 
   // Not into a lane next to much slower traffic that could not be passed safely.
-  const PhysicalLane* next = LaneRules(vehicle, L + 1);
+  const PhysicalLane* next = LaneRules(decision, L + 1);
   if (next != nullptr && next->canMoveRight && L + 2 < MAX_KAVROLANE) {
     const RoadObject* far = LeaderAside(vehicle, L + 2);
     if (const VehicleInfo* farInfo = far != nullptr ? far->Vehicle() : nullptr;
@@ -92,12 +91,12 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
     }
   }
 
-  const RoadObject* rightLeader = LeaderInLane(vehicle, L + 1, decision);
+  const RoadObject* rightLeader = decision.besideLeader[1];
   const VehicleInfo* right = rightLeader != nullptr ? rightLeader->Vehicle() : nullptr;
   if (right == nullptr) return true;
-  const float w = vehicle->AimSpeed();
+  const float w = decision.aimSpeed;
   if (v >= right->previousSpeed - 2.5f && v < w - kOneKmh &&
-      info.acceleration != MaxAcceleration(vehicle, decision))
+      info.acceleration != decision.maxAcceleration)
     return false;
   float closing = v - right->previousSpeed;  // [m/s]
   if (closing <= 0) return true;

@@ -11,7 +11,10 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   const float x = vehicle->Position(), v = info.speed, a = info.acceleration;
-  const float w = vehicle->AimSpeed();
+  // Called by the decision with the vehicle in the lane it decided in, or in the lane it has
+  // just changed to.
+  const bool holds = decision.Holds(vehicle);
+  const float w = holds ? decision.aimSpeed : vehicle->AimSpeed();
   const float dt = TimeStepLength();
 
   t = std::max(t, p.maxDeceleration);
@@ -56,7 +59,7 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
 
   // Keep the speed rather than brake mildly while the leader pulls away, unless the vehicle
   // was asked to slow down for a lane change.
-  const RoadObject* leader = vehicle->LeaderInLane();
+  const RoadObject* leader = holds ? decision.leader : vehicle->LeaderInLane();
   if (leader != nullptr && leader->IsVehicle() && (!slowDown || *slowDown > 0) && u >= 0 &&
       !constrained && !info.stoppingForLight && leader->Vehicle()->previousSpeed - v > 2.5 &&
       t < 0 && info.laneChangeState > -10 && v < w) {
@@ -79,13 +82,14 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
     speed = 0;
     t = 0;
   }
-  float maxAcceleration = MaxAcceleration(vehicle, decision);
+  float maxAcceleration = holds ? decision.maxAcceleration : MaxAcceleration(vehicle);
   if (t > maxAcceleration) {
     t = maxAcceleration;
     speed = v + t * e;
     position = x + v * dt + t * e * e / 2;
   }
-  vehicle->MoveVehicle(position, speed, t);
+  vehicle->MoveVehicle(position, speed, t, leader);
+  decision.vehicle = nullptr;  // the answers of its old place no longer hold
 
   if (info.laneChangeState == LCS_COMPLETED || info.laneChangeState == -LCS_COMPLETED)
     info.laneChangeState = 0;
@@ -96,7 +100,8 @@ void Kernel::ApplyAcceleration(RoadObject* vehicle, float t, bool constrained, D
   }
 }
 
-bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
+bool RoadObject::MoveVehicle(float position, float speed, float acceleration,
+                             const RoadObject* leader) {
   Kernel& kernel = *kernel_;
   const char* where = "RoadObject::MoveVehicle";
   VehicleInfo* info = Vehicle();
@@ -112,7 +117,8 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
 
   if (kernel.sweepVehicle_ == this) kernel.sweepVehicle_ = nullptr;  // it moves now
   // The move is made even after an accident; the kernel stops after this vehicle.
-  if (const RoadObject* leader = LeaderInLane()) {
+  if (leader == this) leader = LeaderInLane();
+  if (leader != nullptr) {
     if (const VehicleInfo* ahead = leader->Vehicle()) {
       if (position - 1 >= leader->position_ - ahead->params->length &&
           info->laneChangeState == ahead->laneChangeState)
@@ -141,15 +147,13 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
     kernel.CountLaneDetectors(this, position_, position);
 
   // Carry the vehicle past what it overtook. While only objects of other lanes are passed,
-  // its lane neighbours stay the same and need no search.
-  RoadObject* oldLeader = laneLeader_;
-  RoadObject* oldFollower = laneFollower_;
+  // it keeps its lane links: its lane neighbours stay the same. Passing an object of its own
+  // lane cuts it from the lane, to be linked in again where it ends up.
   bool keepLaneLinks = inLane_;
   const float requested = position;
-  if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.valid = false;
+  if (!(position <= info->aimSpeedMemo.to)) info->aimSpeedMemo.layout = 0;
   if (!(position < info->powerSection.to)) info->powerSection.section = nullptr;
   position_ = position;
-  CutFromLane();
   RoadObject* anchor = nullptr;  // the last object passed since the last jump
   std::size_t jumps = 0;
   // The detector behind the vehicle changes only with the detectors it passes or a jump.
@@ -157,7 +161,10 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   RoadObject* q = next_;
   while (q != nullptr &&
          (q->position_ < position_ || (q->position_ == requested && q->lane_ > lane_))) {
-    if (q->lane_ == lane_) keepLaneLinks = false;
+    if (q->lane_ == lane_) {
+      keepLaneLinks = false;
+      CutFromLane();
+    }
     RoadObject* exit =
         q->type_ == RO_TELEPORT && q->lane_ == lane_ ? q->Teleport()->OtherEnd() : nullptr;
     if (exit != nullptr && ++jumps <= kernel.ObjectCount()) {
@@ -185,15 +192,7 @@ bool RoadObject::MoveVehicle(float position, float speed, float acceleration) {
   }
   if (passedDetector != nullptr)
     info->detectorBehind = {true, passedDetector, kernel.layoutVersion_};
-  if (keepLaneLinks) {
-    laneLeader_ = oldLeader;
-    laneFollower_ = oldFollower;
-    if (oldLeader != nullptr) oldLeader->laneFollower_ = this;
-    if (oldFollower != nullptr) oldFollower->laneLeader_ = this;
-    inLane_ = true;
-  } else {
-    LinkIntoLane();
-  }
+  if (!keepLaneLinks) LinkIntoLane();
   return true;
 }
 

@@ -91,8 +91,7 @@ bool Kernel::ComputeRunValues(const KDConfig& config) {
   if (!KAVRO_ASSERT(timeStep > 0)) return false;
   SetStepsPerSecond(Truncate(1 / timeStep + 0.01));
   laneChangeTime_ = config.GetKavroGeneralParam(0);
-  reactionDelayAcc_ = config.GetKavroGeneralParam(1);
-  reactionDelayDec_ = config.GetKavroGeneralParam(2);
+  delays_ = {config.GetKavroGeneralParam(1), config.GetKavroGeneralParam(2)};
   laneChangeSteps_ = Truncate(laneChangeTime_ * stepsPerSecond_ + 0.01);
   detectorFirstPeriodEnd_ = config.DetectorTime(0) * stepsPerSecond_;
   detectorPeriodLength_ = (config.DetectorTime(1) - config.DetectorTime(0)) * stepsPerSecond_;

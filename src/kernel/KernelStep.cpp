@@ -207,8 +207,7 @@ void Kernel::StartEmptyRun(int32_t seed, int stepsPerSecond, float reactionDelay
   seed_ = seed;
   randomState_ = seed;
   SetStepsPerSecond(stepsPerSecond > 0 ? stepsPerSecond : 1);
-  reactionDelayAcc_ = reactionDelayAcc;
-  reactionDelayDec_ = reactionDelayDec;
+  delays_ = {reactionDelayAcc, reactionDelayDec};
   laneChangeSteps_ = laneChangeSteps;
   vehicleIdCounter_ = 0;
   congestionWarned_ = false;

@@ -144,7 +144,11 @@ class RoadObject {
   int GetAnticipationTime(const RoadObject* other) const;
   /// Moves a vehicle downstream to `position` [m] with `speed` [m/s] and `acceleration`
   /// [m/s2], past the objects it overtakes; false (and nothing moved) for an invalid move.
-  bool MoveVehicle(float position, float speed, float acceleration);
+  bool MoveVehicle(float position, float speed, float acceleration) {
+    return MoveVehicle(position, speed, acceleration, this);
+  }
+  /// The same, with the vehicle's LeaderInLane() known (`this` when it is not).
+  bool MoveVehicle(float position, float speed, float acceleration, const RoadObject* leader);
 
   /// The extras record; reports a program error for kinds without extras.
   RoadObjectExtras* GetExtras() const;

@@ -70,10 +70,9 @@ class VehicleInfo : public RoadObjectExtras {
   // vehicle, and the vehicle stays in a section for many steps. The vehicle's moves and lane
   // changes clear it when it no longer holds; the road's layout version is checked.
   struct AimSpeedMemo {
-    bool valid = false;
     float from = 0;       // [m] the section's boundary
     float to = 0;         // [m] the next boundary, or infinity
-    unsigned layout = 0;  // the kernel's road layout version
+    unsigned layout = 0;  // the kernel's road layout version; 0 = not known
     float value = 0;      // [m/s]
   } aimSpeedMemo;
 
@@ -81,14 +80,13 @@ class VehicleInfo : public RoadObjectExtras {
   // lies further downstream in that lane (Kernel::CurrentArea). Cleared by a lane change or
   // a move other than downstream.
   struct NoAreaMemo {
-    bool valid = false;
-    unsigned areas = 0;  // the kernel's version of its lists of areas
+    unsigned areas = 0;  // the kernel's version of its lists of areas; 0 = not known
   } noArea;
 
   /// Forgets what was worked out for the vehicle's lane and place.
   void ForgetPlace() {
-    aimSpeedMemo.valid = false;
-    noArea.valid = false;
+    aimSpeedMemo.layout = 0;
+    noArea.areas = 0;
     powerSection.section = nullptr;
   }
 
