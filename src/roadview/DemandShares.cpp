@@ -41,7 +41,7 @@ void SetShareWithRemainder(int count, int item, float share, const std::function
 }  // namespace
 
 int DemandTypeCount(const KDConfig& config) {
-  if (ProgramMode() == DOVEL)
+  if (config.Mode() == DOVEL)
     return std::clamp(config.VDCTypeCount(VDC_DOVELVEHICLE), 0, MAXVEHICLETYPE);
   return std::max(0, config.VDCTypeCount(VDC_KAVRO));
 }

@@ -70,10 +70,10 @@ int PixelToPosition(const RoadViewport& view, int x) {
   return static_cast<int>(std::floor(PositionUnderPixel(view, x) + 0.5));
 }
 
-int LaneAtY(int y) {
+int LaneAtY(int y, int lanes) {
   if (y <= 4) return -1;
   const int lane = (y - 5) / LANE_HEIGHT;
-  return lane >= MaxLane() ? -1 : lane;
+  return lane >= lanes ? -1 : lane;
 }
 
 void OrderSelection(RoadEditSelection& s) {

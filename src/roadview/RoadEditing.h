@@ -29,8 +29,8 @@ struct RoadEditSelection {
 
 /// The road position [m] under pixel column x, in whole metres.
 int PixelToPosition(const RoadViewport& view, int x);
-/// The lane row under pixel row y; -1 above the lanes or below the last lane of the mode.
-int LaneAtY(int y);
+/// The lane row under pixel row y; -1 above the lanes or below the last of `lanes` rows.
+int LaneAtY(int y, int lanes);
 /// The end of a selection drag: lanes ascending, sections upstream first; releasing beside
 /// the lanes selects all lanes, beside the road all sections.
 void OrderSelection(RoadEditSelection& selection);

@@ -21,11 +21,13 @@ bool Enabled(const std::array<bool, kLaneTypeCommands>& on, LaneTypeCommand comm
 }
 
 TEST(RoadEditSelection, LaneRowsAndPositionsUnderTheMouse) {
-  EXPECT_EQ(LaneAtY(4), -1);
-  EXPECT_EQ(LaneAtY(5), 0);
-  EXPECT_EQ(LaneAtY(28), 0);
-  EXPECT_EQ(LaneAtY(29), 1);
-  EXPECT_EQ(LaneAtY(5 + 24 * 12), -1);       // below the last lane
+  EXPECT_EQ(LaneAtY(4, 12), -1);
+  EXPECT_EQ(LaneAtY(5, 12), 0);
+  EXPECT_EQ(LaneAtY(28, 12), 0);
+  EXPECT_EQ(LaneAtY(29, 12), 1);
+  EXPECT_EQ(LaneAtY(5 + 24 * 11, 12), 11);
+  EXPECT_EQ(LaneAtY(5 + 24 * 12, 12), -1);   // below the last lane
+  EXPECT_EQ(LaneAtY(5 + 24 * 6, 6), -1);     // below the last lane of a 6-lane road
   const RoadViewport view{839, 5000, 0, 0};  // W = 800
   EXPECT_EQ(PixelToPosition(view, 18), 3);   // the centre of the first column
   EXPECT_EQ(PixelToPosition(view, 818), 5003);

@@ -179,7 +179,7 @@ void TPageDetectors::MoveTo(int position) {
 bool TPageDetectors::RoadMouseDown(int x, int y, Qt::MouseButton button, QPoint screen) {
   dragging_ = false;
   const KDConfig& config = host_.config();
-  const int d = DetectorLabelAt(host_.areas(), MaxLane(), x, y);
+  const int d = DetectorLabelAt(host_.areas(), config.MaxLane(), x, y);
   if (d < 0) return false;
   ChooseDetector(d);
   host_.status("Detector " + std::to_string(d + 1) + " -> " +

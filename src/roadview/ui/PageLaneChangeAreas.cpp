@@ -130,7 +130,7 @@ bool TPageLaneChangeAreas::RoadMouseDown(int x, int y, Qt::MouseButton, QPoint) 
   if (!areaPage_) return false;
   Commit(false);
   const int d = Sink();
-  const int lane = LaneAtY(y);
+  const int lane = LaneAtY(y, host_.config().MaxLane());
   if (d < 0 || lane < 0) return true;
   const int a = AreaAt(host_.config(), d, lane, PixelToPosition(host_.viewport(), x));
   if (a < 0) return true;

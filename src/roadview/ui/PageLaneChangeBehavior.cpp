@@ -70,7 +70,7 @@ void TPageLaneChangeBehavior::Regenerate(bool keepLengths) {
 void TPageLaneChangeBehavior::ToggleAllLaneChange(int pressSection, int pressLane) {
   KDConfig& config = host_.config();
   const int section = std::min(std::max(pressSection, 0), config.Boundaries());
-  const int lane = std::min(std::max(pressLane, 0), MaxLane() - 1);
+  const int lane = std::min(std::max(pressLane, 0), config.MaxLane() - 1);
   const float v = 1.0f - config.PhysicalSectionProperty(section, lane, PP_ALLLANECHANGE);
   host_.recordUndo(host_.text("LabelChangeAllLaneChangeRequired"));
   const SelectedRange r = SelectedCells(config, host_.selection());

@@ -138,7 +138,7 @@ bool TPageKAVROSurfaceDetails::Refresh(const KDConfig& config, const RoadEditSel
   const SurfaceDetailRow& row = Row();
   ShownCell cell = ShownSurfaceCell(selection);
   cell.section = std::min(cell.section, config.Boundaries());
-  cell.lane = std::min(cell.lane, MaxLane() - 1);
+  cell.lane = std::min(cell.lane, config.MaxLane() - 1);
   const int value = SurfaceFieldValue(config, row, cell.section, cell.lane);
   ValueField->SetRange({std::trunc(row.low), std::trunc(row.high), 0, row.unit});
   ValueField->Show(value);

@@ -187,7 +187,7 @@ void RoadEditing::ImageRoadMouseDown(int x, int y, Qt::MouseButton button, Qt::K
   RoadPageGestures* gestures = host_.gestures();
   if (gestures && gestures->RoadMouseDown(x, y, button, screen)) return;
   const KDConfig& config = host_.config();
-  const int detector = DetectorLabelAt(host_.view->DisplayAreas(), MaxLane(), x, y);
+  const int detector = DetectorLabelAt(host_.view->DisplayAreas(), config.MaxLane(), x, y);
   if (detector >= 0 && (page == kSettingsPage || page == kRunPage)) {
     menuDetector_ = detector;
     itemDetectorTitle_->setText(QString("Detector %1").arg(detector + 1));
@@ -201,9 +201,10 @@ void RoadEditing::ImageRoadMouseDown(int x, int y, Qt::MouseButton button, Qt::K
   if (button != Qt::LeftButton) return;
   selectingArea_ = true;
   const int section = PixelToSection(config, host_.view->Viewport(), x);
-  selection_ = {LaneAtY(y), LaneAtY(y), section, section};
+  const int lane = LaneAtY(y, config.MaxLane());
+  selection_ = {lane, lane, section, section};
   pressSection_ = section;
-  pressLane_ = LaneAtY(y);
+  pressLane_ = lane;
   host_.debug(SelectionDebugLine(selection_));
   if (!(selection_ == before)) RedrawRoad();
 }
@@ -216,14 +217,14 @@ void RoadEditing::ImageRoadMouseMove(int x, int y, Qt::MouseButtons buttons, QPo
   const KDConfig& config = host_.config();
   if (buttons & (Qt::LeftButton | Qt::RightButton)) {
     if (selectingArea_) {
-      selection_.laneTo = LaneAtY(y);
+      selection_.laneTo = LaneAtY(y, config.MaxLane());
       selection_.sectionTo = PixelToSection(config, view, x);
       RedrawRoad();
     }
     return;
   }
   std::string status = std::to_string(PixelToPosition(view, x)) + "m";
-  const int lane = LaneAtY(y);
+  const int lane = LaneAtY(y, config.MaxLane());
   if (lane >= 0) status += ", lane " + std::to_string(lane + 1);
   const int section = PixelToSection(config, view, x);
   if (section >= 0)
@@ -242,7 +243,7 @@ void RoadEditing::ImageRoadMouseUp(int x, int y, Qt::MouseButton, QPoint screen)
   lastScreenPoint_ = screen;
   if (RoadPageGestures* gestures = host_.gestures(); gestures && gestures->RoadMouseUp(x)) return;
   if (!selectingArea_) return;
-  selection_.laneTo = LaneAtY(y);
+  selection_.laneTo = LaneAtY(y, host_.config().MaxLane());
   selection_.sectionTo = PixelToSection(host_.config(), host_.view->Viewport(), x);
   OrderSelection(selection_);
   selectingArea_ = false;
