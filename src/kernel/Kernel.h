@@ -455,11 +455,7 @@ class Kernel {
   void RequestRoom(RoadObject* vehicle, RoadObject* newLeader, RoadObject* newFollower,
                    const struct GapVerdict& gap, LaneSide required, float acceptable,
                    SlowDownRequest& slowDown);
-  /// Inline for the common case of no light ahead in the lane.
-  bool LightBlocksLane(const RoadObject* vehicle, int lane) {
-    return lane >= 0 && lane < MAX_KAVROLANE && lightRegister_[lane] != nullptr &&
-           LightAheadBlocksLane(vehicle, lane);
-  }
+  /// Whether the light registered for the real lane `lane` keeps the vehicle out of it.
   bool LightAheadBlocksLane(const RoadObject* vehicle, int lane);
   void StartLaneChange(VehicleInfo& info, int direction, bool required);
 

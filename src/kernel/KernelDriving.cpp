@@ -402,8 +402,8 @@ inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* s
   decision.lane = L;
   decision.rules = section->PhysicalLanes();
   const PhysicalLane& lane = decision.rules->Lane(L);
-  decision.mayMoveLeft = lane.canMoveLeft && L > 0;
-  decision.mayMoveRight = lane.canMoveRight && L + 1 < MAX_KAVROLANE;
+  decision.mayMoveLeft = (lane.canMoveLeft != 0) & (L > 0);
+  decision.mayMoveRight = (lane.canMoveRight != 0) & (L + 1 < MAX_KAVROLANE);
   decision.aimSpeed = vehicle->AimSpeed();
   decision.area = CurrentArea(vehicle);
   const RoadObject* powerSection = PowerSection(vehicle);  // MaxAcceleration, inline

@@ -44,7 +44,10 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
   const float w = decision.aimSpeed;
   const float pd = p.passiveDeceleration;
 
-  if (MayMove(-1, decision) && LightBlocksLane(vehicle, L - 1)) return false;
+  // A lane the vehicle may move to is a real lane.
+  if (MayMove(-1, decision) && lightRegister_[L - 1] != nullptr &&
+      LightAheadBlocksLane(vehicle, L - 1))
+    return false;
   if (info.stoppingForLight) return false;
   // Not for a leader that drives about as fast as wanted and is not braking.
   if (ahead->previousSpeed >= v - kOneKmh && v >= w - kOneKmh && ahead->acceleration >= pd)
@@ -80,7 +83,9 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
   const int L = vehicle->Lane();
   const float x = vehicle->Position(), v = info.speed;
   const float pd = p.passiveDeceleration;
-  if (LightBlocksLane(vehicle, L + 1) || info.stoppingForLight) return false;
+  if ((lightRegister_[L + 1] != nullptr && LightAheadBlocksLane(vehicle, L + 1)) ||
+      info.stoppingForLight)
+    return false;
 
   // Not into a lane next to much slower traffic that could not be passed safely.
   const PhysicalLane* next = LaneRules(decision, L + 1);

@@ -111,7 +111,7 @@ bool Kernel::SweepUpstream() {
   for (RoadObject* object = endOfRoad_; object != nullptr;) {
     RoadObject* upstream = object->Previous();  // taken first: the object may move
     const unsigned objectChanges = objectChanges_;
-    if (object->Lane() >= 0 && currentPhysSection_ == nullptr) {
+    if (currentPhysSection_ == nullptr && object->Lane() >= 0) {
       KernelMessage(KernelCause::ConfigurationError, "SimulateStep", "CurrentPhysSection = %p",
                     static_cast<void*>(currentPhysSection_));
       return false;
