@@ -31,14 +31,14 @@
 //   KernelRandom.cpp     the random generator and the draws made from it
 //   KernelGeneration.cpp demand per lane and vehicle type, creating vehicles at sources
 //   CarFollowing.h       the car-following models, free of road objects (inline)
-//   KernelDriving.cpp    aim speed, power, anticipation, each vehicle's decision, applying
-//                        the acceleration it chose and moving the vehicle along the lists
+//   KernelDriving.cpp    aim speed, power, anticipation, each vehicle's decision (its
+//                        overtaking and keep-right wishes, the lane change to try, its
+//                        acceleration) and moving the vehicle along the lists
 //   KernelAreas.cpp      lane change areas and route choice as drivers see them
 //   KernelMotion.cpp     what a moving vehicle passes: sinks, detectors, lane detectors
 //   KernelStep.cpp       one time step over the whole road, traffic lights
-//   KernelLaneChange.cpp making lane changes, asking others for room
-//   KernelLaneWishes.cpp overtaking and keep-right wishes, the change to try, the state of a
-//                        manoeuvre
+//   KernelLaneChange.cpp making lane changes, asking others for room, the state of a
+//                        manoeuvre, lights that keep vehicles out of a lane
 //   LaneChangeGap.cpp    gap acceptance, free of road objects
 //   DetectorQueries.cpp  what the detectors recorded
 //   KernelTraces.cpp     the detection, travel time and lane change traces
@@ -423,10 +423,11 @@ class Kernel {
   // Lane changing: the gap acceptance decides and moves the vehicle; the state of a
   // manoeuvre in progress advances once per decision. A required change that found no gap
   // may ask the vehicle to slow down (`decision.slowDown`).
-  bool TryLaneChange(RoadObject* vehicle, RoadObject* leader, Decision& decision);
+  [[gnu::always_inline]] inline bool TryLaneChange(RoadObject* vehicle, RoadObject* leader,
+                                                   Decision& decision);
   void AdvanceLaneChangeState(RoadObject* vehicle);
-  /// The overtaking wish towards the lane to the left, behind `leader`. Inline in
-  /// TryLaneChange, which asks every vehicle for its wishes.
+  /// The overtaking wish towards the lane to the left, behind `leader`. Inline, as
+  /// TryLaneChange is in the decision: every vehicle is asked for its wishes.
   [[gnu::always_inline]] inline bool WantsLeft(RoadObject* vehicle, RoadObject* leader,
                                                Decision& decision);
   /// The wish to keep right.

@@ -152,3 +152,45 @@ void Kernel::RequestRoom(RoadObject* vehicle, RoadObject* newLeader, RoadObject*
   if (position <= secondFollower->Position() + 30 && !InLaneChange(secondInfo->laneChangeState))
     secondInfo->laneChangeState = LCS_COOPERATE;
 }
+
+// ---- Lights that keep vehicles out of a lane -------------------------------------------------
+
+// A light ahead in the target lane that the driver could no longer stop for comfortably
+// keeps it out of that lane.
+bool Kernel::LightAheadBlocksLane(const RoadObject* vehicle, int lane) {
+  RoadObject* light = RegisteredTrafficLight(lane);
+  if (light == nullptr) return false;
+  const VehicleInfo& info = *vehicle->Vehicle();
+  float v = info.speed;
+  float distance = light->Position() - vehicle->Position();  // [m]
+  float time = v > 0 ? distance / v : 0;                     // [s] to reach the light
+  if (light->TrafficLight()->seenState == TL_GREEN || time > 10) return false;
+  float braking = -v * v / (2 * info.params->trafficLightDeceleration);  // [m]
+  return distance < braking;
+}
+
+// ---- The state of a manoeuvre ----------------------------------------------------------------
+
+void Kernel::StartLaneChange(VehicleInfo& info, int direction, bool required) {
+  info.laneChangeState = (required ? 11 : 1) * (direction < 0 ? -1 : 1);
+  info.laneChangeProgress = 1;
+}
+
+// A manoeuvre lasts the lane change duration in steps. The state shows its kind and its
+// progress up to 9 steps; the progress itself is kept apart, so that durations of 10 steps
+// and more (short time steps) still end as the kind of change they are.
+void Kernel::AdvanceLaneChangeState(RoadObject* vehicle) {
+  VehicleInfo& info = *vehicle->Vehicle();
+  int& state = info.laneChangeState;
+  const int sign = state > 0 ? 1 : -1;
+  const int base = sign * state >= 10 ? 10 : 0;
+  ++info.laneChangeProgress;
+  if (info.laneChangeProgress < laneChangeSteps_) {
+    state = sign * (base + std::min(info.laneChangeProgress, 9));
+    return;
+  }
+  // Completed: the nearest detector upstream counts the change.
+  if (RoadObject* detector = DetectorBehind(vehicle)) detector->Detector()->CountLaneChange(state);
+  state = sign * base;  // a required change stays marked completed until the next move
+  info.laneChangeProgress = 0;
+}
