@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "kernel/CarFollowing.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelProbe.h"
@@ -150,6 +152,22 @@ TEST(MaxAcceleration, PowerAirGradeAndSuppression) {
     RoadObject* vehicle = PlaceVehicle(kernel, 0, 500, c.speed);
     vehicle->Vehicle()->specificPower = c.power;
     EXPECT_NEAR(KernelProbe(kernel).MaxAcceleration(vehicle), c.expected, 2e-4);
+  }
+}
+
+TEST(ReactionDelay, OnlyStartingToAccelerateOrToBrakeTakesADelay) {
+  const ReactionDelays delays{0.3f, 0.2f};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float wanted, current, expected;
+  } cases[] = {
+      {1, -1, 0.3f},    {0, -1, 0.3f}, {1, 0, 0.3f},  {0, 0, 0},   {1, 1, 0},
+      {0, 1, 0},        {-1, 0, 0.2f}, {-1, 1, 0.2f}, {-1, -1, 0}, {-0.0f, 0, 0},
+      {1, -0.0f, 0.3f}, {nan, -1, 0},  {nan, 1, 0},   {1, nan, 0}, {-1, nan, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.wanted << " after " << c.current);
+    EXPECT_EQ(ReactionDelay(c.wanted, c.current, delays), c.expected);
   }
 }
 
