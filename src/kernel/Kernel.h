@@ -368,6 +368,11 @@ class Kernel {
   }
   inline FollowerState FollowerOf(const RoadObject* vehicle, float aimSpeed) const;
   inline ObstacleState ObstacleOf(const RoadObject* object) const;
+  /// AimSpeed() of a vehicle whose extras are at hand.
+  float AimSpeedOf(const RoadObject* vehicle, const VehicleInfo& info) const {
+    return info.aimSpeedMemo.layout == layoutVersion_ ? info.aimSpeedMemo.value
+                                                      : vehicle->WorkOutAimSpeed();
+  }
   const ReactionDelays& Delays() const { return delays_; }
   /// 1 when the vehicle must move to the left in its current area, 2 to the right, else 0.
   /// Inline for the common case of no area.
@@ -575,7 +580,7 @@ inline ObstacleState Kernel::ObstacleOf(const RoadObject* object) const {
     state.kind = ObstacleKind::Vehicle;
     state.startPosition = info->previousPosition;
     state.length = info->params->length;
-    state.aimSpeed = object->AimSpeed();
+    state.aimSpeed = AimSpeedOf(object, *info);
     state.speed = info->speed;
     state.startSpeed = info->previousSpeed;
     state.acceleration = info->acceleration;

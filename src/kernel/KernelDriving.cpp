@@ -11,7 +11,9 @@
 
 // ---- What a driver knows of the road and of the others -----------------------------------
 
-float RoadObject::WorkOutAimSpeed() const {
+float RoadObject::WorkOutAimSpeed() const { return AimSpeedIn(lane_, true); }
+
+float RoadObject::AimSpeedIn(int lane, bool remember) const {
   VehicleInfo* info = Vehicle();
   // The section upstream of the vehicle's position: a vehicle standing exactly on a boundary
   // still drives by the rules of the section it is leaving.
@@ -20,7 +22,7 @@ float RoadObject::WorkOutAimSpeed() const {
   // from, so its result holds while the vehicle stays between that boundary and the next and
   // the layout of the road does not change (AimSpeed() in Kernel.h returns it then).
   VehicleInfo::AimSpeedMemo* memo =
-      info != nullptr && start != nullptr ? &info->aimSpeedMemo : nullptr;
+      remember && info != nullptr && start != nullptr ? &info->aimSpeedMemo : nullptr;
   RoadObject* boundary = start;
   if (boundary == nullptr) boundary = PreviousWithLane(LANE_BOUNDARIES);
   while (boundary != nullptr && boundary->position_ >= position_)
@@ -34,7 +36,7 @@ float RoadObject::WorkOutAimSpeed() const {
                            "physsection == NULL");
     return 0;
   }
-  const float value = AimSpeedOnLane(*info->params, boundary->PhysicalLanes()->Lane(lane_));
+  const float value = AimSpeedOnLane(*info->params, boundary->PhysicalLanes()->Lane(lane));
   if (memo != nullptr) {
     const RoadObject* next = boundary->laneLeader_;
     float to = next != nullptr && next->type_ == RO_PHYSBOUNDARY
@@ -560,7 +562,7 @@ inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* s
   const PhysicalLane& lane = decision.rules->Lane(L);
   decision.mayMoveLeft = (lane.canMoveLeft != 0) & (L > 0);
   decision.mayMoveRight = (lane.canMoveRight != 0) & (L + 1 < MAX_KAVROLANE);
-  decision.aimSpeed = vehicle->AimSpeed();
+  decision.aimSpeed = AimSpeedOf(vehicle, *vehicle->Vehicle());
   decision.area = CurrentArea(vehicle);
   const RoadObject* powerSection = PowerSection(vehicle);  // MaxAcceleration, inline
   decision.maxAcceleration = powerSection == nullptr

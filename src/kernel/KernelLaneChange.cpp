@@ -91,19 +91,22 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
   if (!ready_) return false;
 
   if (!gap.leaderBlocks && !gap.followerBlocks) {
-    if (!vehicle->ChangeLane(target)) return false;
     float F = t0, A = t0;
     if (leaderIsObstacle) {
-      F = follow(vehicle, request.leaderAnticipation, newLeader, request.leaderAnticipation - dt);
+      // Behind the new leader with the aim speed of the target lane, as the vehicle would
+      // follow it there; worked out before the change, which is often not worth making.
+      const FollowerState there = FollowerOf(vehicle, vehicle->AimSpeedIn(target, false));
+      const float Tq = request.leaderAnticipation;
+      F = ::follow(there, ObstacleOf(newLeader), Tq, Tq - dt, Delays(), dt);
       A = gap.leaderAcceleration;
     }
     if (required != LaneSide::None || F >= o) {
+      if (!vehicle->ChangeLane(target)) return false;
       float t = std::max(std::min({t0, F, A}), o);
       StartLaneChange(info, target - lane, !ownWish);
       ApplyAcceleration(vehicle, t, false, decision);
       return true;
     }
-    vehicle->ChangeLane(lane);
   }
   if (required != LaneSide::None)
     RequestRoom(vehicle, newLeader, newFollower, gap, required, o, decision.slowDown);

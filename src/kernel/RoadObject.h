@@ -213,6 +213,9 @@ class RoadObject {
   RoadObject* LookBackThroughTeleports(RoadObject* nearest) const;
   /// AimSpeed() when the remembered value does not hold.
   float WorkOutAimSpeed() const;
+  /// The aim speed the vehicle would have at its place in `lane`; remembered as AimSpeed()
+  /// when `remember` (and `lane` is its own).
+  float AimSpeedIn(int lane, bool remember) const;
 
   Kernel* kernel_;
   uint8_t type_;
