@@ -238,7 +238,7 @@ class Kernel {
                        const Decision& decision) {
     const VehicleInfo* others = other != nullptr ? other->Vehicle() : nullptr;
     if (others == nullptr || !vehicle->IsVehicle()) return vehicle->GetAnticipationTime(other);
-    if (vehicle->Vehicle()->speed >= others->speed + 5.555555555555555) return 4;
+    if (vehicle->Vehicle()->speed >= others->speed + kAnticipationFasterBy) return 4;
     if (KnownToHaveNoArea(vehicle, decision) && KnownToHaveNoArea(other, decision)) return 4;
     return vehicle->GetAnticipationTime(other);
   }
@@ -247,10 +247,8 @@ class Kernel {
                                const Decision& decision) {
     const VehicleInfo* others = other != nullptr ? other->Vehicle() : nullptr;
     if (others == nullptr) return 4;
-    if (vehicle->Vehicle()->speed >= others->speed + 5.555555555555555) return 4;
-    if (decision.area == nullptr && others->area == nullptr &&
-        others->noArea.areas == areasVersion_)
-      return 4;
+    if (vehicle->Vehicle()->speed >= others->speed + kAnticipationFasterBy) return 4;
+    if (decision.area == nullptr && KnownToHaveNoArea(other, decision)) return 4;
     return vehicle->GetAnticipationTime(other);
   }
   /// Whether CurrentArea(object) is none, answered without a search or a route choice;
@@ -357,10 +355,6 @@ class Kernel {
   [[gnu::always_inline]] inline float WorkOutMaxAcceleration(const RoadObject* vehicle,
                                                              const RoadObject* section);
   [[gnu::always_inline]] inline const RoadObject* PowerSection(const RoadObject* vehicle);
-  /// `follow` and `SafeAcceleration` for road objects; see CarFollowing.h.
-  float follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime);
-  float SafeAcceleration(const RoadObject* vehicle, float T, const RoadObject* other, float Tprime,
-                         float assumed);
   /// The state car following sees of a vehicle, and of any object as an obstacle. Inline
   /// (below): each decision asks for them.
   inline FollowerState FollowerOf(const RoadObject* vehicle) const {

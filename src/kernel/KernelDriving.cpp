@@ -111,7 +111,7 @@ int RoadObject::GetAnticipationTime(const RoadObject* other) const {
   if (other == nullptr || !other->IsVehicle()) return 4;
   const VehicleInfo& own = *Vehicle();
   const VehicleInfo& others = *other->Vehicle();
-  if (own.speed >= others.speed + 5.555555555555555) return 4;  // 20 km/h faster
+  if (own.speed >= others.speed + kAnticipationFasterBy) return 4;
   int ownClass = kernel_->VehicleClass(this);
   int otherClass = kernel_->VehicleClass(other);
   if (ownClass == 0 && otherClass == 0) return 4;
@@ -130,22 +130,6 @@ int RoadObject::GetAnticipationTime(const RoadObject* other) const {
   }
   if (lane_ < other->lane_) return ownClass == 2 && otherClass == 1 ? 2 : 4;
   return ownClass == 1 && otherClass == 2 ? 2 : 4;
-}
-
-float Kernel::follow(const RoadObject* vehicle, float T, const RoadObject* leader, float Tprime) {
-  if (leader == nullptr) {
-    KernelMessage(KernelCause::ProgramError, "follow", "Leader is %p",
-                  static_cast<const void*>(leader));
-    return -9999.9f;
-  }
-  return ::follow(FollowerOf(vehicle), ObstacleOf(leader), T, Tprime, Delays(), TimeStepLength());
-}
-
-float Kernel::SafeAcceleration(const RoadObject* vehicle, float T, const RoadObject* other,
-                               float Tprime, float assumed) {
-  ObstacleState state = other ? ObstacleOf(other) : ObstacleState();
-  return ::SafeAcceleration(FollowerOf(vehicle), state, T, Tprime, assumed, Delays(),
-                            TimeStepLength());
 }
 
 RoadObject* Kernel::RegisteredTrafficLight(int lane) const {

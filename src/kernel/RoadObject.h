@@ -87,6 +87,9 @@ class LaneDetectorInfo : public RoadObjectExtras {
   int lane = 0;           // the real lane; the object itself sits in the pseudo-lane
 };
 
+// A vehicle at least this much faster than the other looks 4 s ahead at it [m/s]: 20 km/h.
+inline constexpr double kAnticipationFasterBy = 5.555555555555555;
+
 // Everything that exists on the road during a run. All objects are in one list ordered by
 // position, and each is also linked to its neighbours with the same lane value, so that the
 // object in front of or behind a vehicle in any lane is a link or a short walk away.

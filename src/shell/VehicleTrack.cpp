@@ -56,11 +56,7 @@ bool VehicleTrackList::NoteLatestTrack(int vehicle, std::size_t track) {
   try {
     if (vehicle >= 0 && vehicle < kNumberTableLimit) {
       const auto number = static_cast<std::size_t>(vehicle);
-      if (number >= latestByNumber_.size()) {
-        // Room for the numbers to come, so that the table grows seldom.
-        latestByNumber_.reserve(std::max(number + 1, 2 * latestByNumber_.size()));
-        latestByNumber_.resize(number + 1, 0u);
-      }
+      if (number >= latestByNumber_.size()) latestByNumber_.resize(number + 1, 0u);
       latestByNumber_[number] = static_cast<std::uint32_t>(track + 1);
     } else {
       latestOther_[vehicle] = track;
