@@ -84,7 +84,7 @@ RoadObject* Kernel::CreateObject(int lane, int type, float position, int number,
   objects_.push_back(
       std::unique_ptr<RoadObject>(new RoadObject(*this, storedLane, type, position, number)));
   RoadObject& object = *objects_.back();
-  object.slot_ = objects_.size() - 1;
+  object.slot_ = static_cast<uint32_t>(objects_.size() - 1);
   if (!ISVEHICLE(type)) ++layoutVersion_;
   ++objectChanges_;
   LinkIntoGlobalList(object, upstream);
@@ -143,7 +143,9 @@ void Kernel::CreateExtras(RoadObject& object, float speed, const VehicleParams* 
       break;
     default:
       if (object.IsVehicle()) {
-        object.extras_ = std::make_unique<VehicleInfo>(owner, params, destination, origin, speed);
+        auto info = std::make_unique<VehicleInfo>(owner, params, destination, origin, speed);
+        object.vehicle_ = info.get();
+        object.extras_ = std::move(info);
         object.Vehicle()->specificPower = DrawSpecificPower(*params);
       }
       break;
@@ -163,6 +165,7 @@ void Kernel::ReleaseExtras(RoadObject& object) {
     if (superSource->Unregister(&object) && superSource->LaneCount() == 0)
       DropSuperSource(superSource);
   }
+  object.vehicle_ = nullptr;
   object.extras_.reset();
 }
 
@@ -176,7 +179,7 @@ void Kernel::DestroyObject(RoadObject* object) {
   object->UnlinkGlobal();
   if (endOfRoad_ == object) endOfRoad_ = nullptr;
   if (currentPhysSection_ == object) currentPhysSection_ = nullptr;
-  std::size_t slot = object->slot_;
+  const uint32_t slot = object->slot_;
   if (slot + 1 != objects_.size()) {
     std::swap(objects_[slot], objects_.back());
     objects_[slot]->slot_ = slot;

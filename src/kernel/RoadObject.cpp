@@ -7,10 +7,10 @@
 
 RoadObject::RoadObject(Kernel& kernel, int lane, int type, float position, int number)
     : kernel_(&kernel),
-      type_(static_cast<uint8_t>(type)),
-      lane_(static_cast<int8_t>(lane)),
+      position_(position),
       number_(number),
-      position_(position) {}
+      type_(static_cast<uint8_t>(type)),
+      lane_(static_cast<int8_t>(lane)) {}
 
 RoadObject::~RoadObject() = default;
 

@@ -221,19 +221,22 @@ class RoadObject {
   float AimSpeedIn(int lane, bool remember) const;
 
   Kernel* kernel_;
-  uint8_t type_;
-  int8_t lane_;
-  int32_t number_;
-  std::intptr_t userData_ = 0;
-  float position_;
   std::unique_ptr<RoadObjectExtras> extras_;
+  // The extras of a vehicle, none for other kinds: the step asks for them many times per
+  // vehicle, and this answers without looking at the kind.
+  VehicleInfo* vehicle_ = nullptr;
   RoadObject* laneFollower_ = nullptr;
   RoadObject* laneLeader_ = nullptr;
   RoadObject* previous_ = nullptr;
   RoadObject* next_ = nullptr;
+  std::intptr_t userData_ = 0;
+  float position_;
+  int32_t number_;
+  uint8_t type_;
+  int8_t lane_;
   bool inLane_ = false;   // linked into its lane's links
   bool retired_ = false;  // destroyed; kept by the kernel until its retired objects go
-  std::size_t slot_ = 0;  // index in the kernel's object store
+  uint32_t slot_ = 0;     // index in the kernel's object store
 };
 
 // The vehicle extras and RoadObject::Vehicle(), so that every user of road objects has it.

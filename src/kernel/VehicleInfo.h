@@ -116,9 +116,7 @@ class VehicleInfo : public RoadObjectExtras {
   } laneHints;
 };
 
-inline VehicleInfo* RoadObject::Vehicle() const {
-  return IsVehicle() ? static_cast<VehicleInfo*>(extras_.get()) : nullptr;
-}
+inline VehicleInfo* RoadObject::Vehicle() const { return vehicle_; }
 
 inline void RoadObject::SetPosition(float position) {
   position_ = position;
