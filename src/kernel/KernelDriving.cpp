@@ -568,7 +568,8 @@ inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* s
 void Kernel::DriveVehicle(RoadObject* vehicle) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
-  info.statusText[0] = '\0';
+  info.status.change = 0;
+  info.status.routeChoice = 0;
   info.holdBackPrevious = info.holdBack;
   info.holdBack = 0;
   RoadObject* section = SectionOf(vehicle);

@@ -4,7 +4,6 @@
 #include "kernel/Kernel.h"
 #include "kernel/LaneChangeGap.h"
 #include "kernel/LaneChangeState.h"
-#include "kernel/StatusText.h"
 
 // Lane changes: required ones (a route through lane change areas, a lane drop, a forced or
 // closed lane) and voluntary ones (overtaking, keeping right, making room for a merging
@@ -47,15 +46,15 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
     o = rules != nullptr && rules->notUsable
             ? p.laneChangeDeceleration
             : RequiredUrgency(decision.area, position) * p.laneChangeDeceleration;
-    FormatStatus(info.statusText, sizeof info.statusText, required == LaneSide::Left ? "ML" : "MR",
-                 o);
+    info.status.change = required == LaneSide::Left ? 1 : 2;  // "ML", "MR"
+    info.status.urgency = o;
     target = required == LaneSide::Left ? lane - 1 : lane + 1;
   } else {
     if (voluntary == LaneSide::None) return false;
     float aimSpeed = decision.aimSpeed;
     o = p.laneChangeDeceleration * (1 - std::min(speed / aimSpeed, 1.0f));
-    FormatStatus(info.statusText, sizeof info.statusText, voluntary == LaneSide::Left ? "WL" : "WR",
-                 o);
+    info.status.change = voluntary == LaneSide::Left ? 3 : 4;  // "WL", "WR"
+    info.status.urgency = o;
     target = voluntary == LaneSide::Left ? lane - 1 : lane + 1;
   }
   if (target < 0 || target >= MAX_KAVROLANE) return false;
@@ -87,6 +86,8 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
     request.followerAnticipation =
         static_cast<float>(AnticipationTime(newFollower, vehicle, decision));
   }
+  // Only a required change asks the follower for room when the leader blocks.
+  request.followerWhenLeaderBlocks = required != LaneSide::None;
   GapVerdict gap = AcceptGap(request, Delays(), dt);
   if (!ready_) return false;
 

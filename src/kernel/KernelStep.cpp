@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "config/KDConfig.h"
 #include "config/ProgramError.h"
@@ -132,11 +130,8 @@ bool Kernel::SweepUpstream() {
           DriveVehicle(object);
           sweepVehicle_ = nullptr;
           VehicleInfo& info = *object->Vehicle();
-          if (info.routeChoiceNumber != 0) {
-            std::size_t used = std::strlen(info.statusText);
-            std::snprintf(info.statusText + used, sizeof info.statusText - used, " %d %c",
-                          info.routeChoiceNumber, info.routeChoiceLeft ? 'L' : 'R');
-          }
+          info.status.routeChoice = info.routeChoiceNumber;
+          info.status.routeChoiceLeft = info.routeChoiceLeft;
         }
         break;
     }

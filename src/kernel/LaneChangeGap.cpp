@@ -27,7 +27,7 @@ GapVerdict AcceptGap(const GapRequest& request, const ReactionDelays& delays, fl
   verdict.leaderAcceleration = A;
   verdict.plannedAcceleration = verdict.leaderBlocks ? passive : std::min(passive, A);
 
-  if (request.follower != nullptr) {
+  if (request.follower != nullptr && (!verdict.leaderBlocks || request.followerWhenLeaderBlocks)) {
     const FollowerState& r = *request.follower;
     float Tr = request.followerAnticipation;
     float ti = verdict.plannedAcceleration;

@@ -23,9 +23,13 @@ struct GapRequest {
   const FollowerState* follower = nullptr;  // the new follower, when it is a vehicle
   ObstacleState selfAsObstacle;             // the vehicle as the new follower sees it
   float followerAnticipation = 4;           // Tr [s]
+  // Whether the follower is judged when the leader already blocks the change; a change
+  // nothing requires is not made then, whatever the follower allows.
+  bool followerWhenLeaderBlocks = true;
 };
 
 /// Whether the new leader and the new follower each leave room for the change. Both must
 /// still be able to keep a safe distance when braking no harder than `acceptable`; the
-/// vehicle must also be fully behind the leader and fully ahead of the follower.
+/// vehicle must also be fully behind the leader and fully ahead of the follower. A follower
+/// left unjudged (see `followerWhenLeaderBlocks`) does not block.
 GapVerdict AcceptGap(const GapRequest& request, const ReactionDelays& delays, float dt);

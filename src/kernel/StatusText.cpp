@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/VehicleInfo.h"
+
 void FormatStatus(char* text, std::size_t size, const char* kind, float value) {
   const double magnitude = std::fabs(static_cast<double>(value));
   const std::size_t kindLength = std::strlen(kind);
@@ -36,4 +38,18 @@ void FormatStatus(char* text, std::size_t size, const char* kind, float value) {
   if (std::signbit(value)) *out++ = '-';  // also "-0.00", as printf writes it
   while (count > 0) *out++ = digits[--count];
   *out = '\0';
+}
+
+std::string VehicleInfo::StatusText() const {
+  // Written as the data window has always shown it, into 20 characters.
+  char text[21] = {};
+  static const char* const kChanges[] = {"ML", "MR", "WL", "WR"};
+  if (status.change >= 1 && status.change <= 4)
+    FormatStatus(text, sizeof text, kChanges[status.change - 1], status.urgency);
+  if (status.routeChoice != 0) {
+    std::size_t used = std::strlen(text);
+    std::snprintf(text + used, sizeof text - used, " %d %c", status.routeChoice,
+                  status.routeChoiceLeft ? 'L' : 'R');
+  }
+  return text;
 }

@@ -63,7 +63,16 @@ class VehicleInfo : public RoadObjectExtras {
       0;                        // steps of the manoeuvre made so far, 1 in the step of the change
   int32_t laneChangeState = 0;  // sign = direction (negative: to the left)
   float accelerationDelay = 0;  // [s] simulated time the reaction delay ends; 0 = none
-  char statusText[21] = {};     // lane change wish and route choice for the data window
+  // What the data window shows of the last decision: the lane change tried, with the
+  // hardest braking accepted, and the route choice; the text is written when asked for.
+  struct Status {
+    uint8_t change = 0;       // 0 none, 1 "ML", 2 "MR", 3 "WL", 4 "WR"
+    float urgency = 0;        // [m/s2]
+    int32_t routeChoice = 0;  // the route choice group; 0 = none
+    uint8_t routeChoiceLeft = 0;
+  } status;
+  /// "ML -3.00 12 L": the lane change kind and braking, then the route choice group and side.
+  std::string StatusText() const;
 
   // The last AimSpeed() worked out: the section, found from the position, holds for every
   // position in (from, to] of the lane; the step asks for the aim speed many times per

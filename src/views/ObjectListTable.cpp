@@ -180,7 +180,7 @@ std::vector<std::pair<std::string, std::string>> VehicleDataRows(
     else if (i == 6)
       value = FillStringDirectives(format, {object.Owner().DestinationName(vehicle->destination)});
     else
-      value = vehicle->statusText;  // the status text as it stands
+      value = vehicle->StatusText();  // the status text as it stands
     rows.emplace_back(name, value);
   }
   return rows;

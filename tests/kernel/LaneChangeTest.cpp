@@ -157,7 +157,7 @@ TEST_F(LaneChangeTest, AMergingVehicleWithoutAGapAsksTheFollowerToMakeRoom) {
   road.Steps(1);
   EXPECT_EQ(merging->Lane(), 1);
   EXPECT_EQ(beside->Vehicle()->cooperating, 1);
-  EXPECT_STREQ(merging->Vehicle()->statusText, "ML -3.00");
+  EXPECT_EQ(merging->Vehicle()->StatusText(), "ML -3.00");
   // Making room opens the gap within a few seconds, and the vehicle merges.
   for (int step = 0; step < 40 && merging->Lane() == 1; ++step) road.Steps(1);
   EXPECT_EQ(merging->Lane(), 0);

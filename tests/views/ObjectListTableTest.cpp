@@ -121,7 +121,7 @@ TEST(VehicleData, RowsFollowTheVehicle) {
   EXPECT_EQ(rows[3].second, Format("%4.1f km/h", double(vehicle->Vehicle()->speed * 3.6)));
   EXPECT_EQ(rows[6].second, listed.run.kernel.DestinationName(vehicle->Vehicle()->destination));
   EXPECT_EQ(rows[7].first, "Merge");
-  EXPECT_EQ(rows[7].second, std::string(vehicle->Vehicle()->statusText));
+  EXPECT_EQ(rows[7].second, vehicle->Vehicle()->StatusText());
   // A patched caption with a wrong conversion falls back to the program's own.
   auto patched = VehicleDataRows(*vehicle, {"Typ|%s"});
   EXPECT_EQ(patched[0].first, "Typ");

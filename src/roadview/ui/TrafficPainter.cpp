@@ -37,7 +37,7 @@ VehicleLook LookOf(const RoadObject& object, const VehicleInfo& info, double gap
   look.type = object.Type() - RO_VEHICLE + 1;  // vehicle types are shown from 1
   look.destination = info.destination;
   look.destinationCount = settings.destinationCount;
-  look.status = info.statusText;
+  look.status = info.StatusText();
   if (info.params) {
     look.passiveDeceleration = info.params->passiveDeceleration;
     look.z1 = info.params->z1;

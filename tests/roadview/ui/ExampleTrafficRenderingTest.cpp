@@ -75,7 +75,7 @@ RgbColor ExpectedColor(ColorScheme scheme, const RoadObject& vehicle, double gap
       return {0, c.r, c.g};
     }
     case ColorScheme::RouteChoice:
-      return RouteChoiceColor(RouteChoiceFromStatus(info.statusText));
+      return RouteChoiceColor(RouteChoiceFromStatus(info.StatusText()));
     case ColorScheme::IccEquipped:
       break;
   }
