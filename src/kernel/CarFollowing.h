@@ -92,10 +92,19 @@ inline float PredictLeader(const ObstacleState& leader, float Tprime) {
   return xl - vl * vl / (2 * al);
 }
 
+// x / (T * T). For the anticipation times of the kernel, 2 and 4 s, T * T is a power of two,
+// and a product with its reciprocal is the same float as the quotient and much quicker.
+inline float OverSquare(float x, float T) {
+  if (T == 4) return x * 0.0625f;
+  if (T == 2) return x * 0.25f;
+  return x / (T * T);
+}
+
 }  // namespace car_following
 
 inline float follow(const FollowerState& self, const ObstacleState& leader, float T, float Tprime,
                     const ReactionDelays& delays, float dt, bool* smoothApproach) {
+  using car_following::OverSquare;
   using car_following::PredictLeader;
   using car_following::Square;
   const VehicleParams& p = *self.params;
@@ -108,7 +117,7 @@ inline float follow(const FollowerState& self, const ObstacleState& leader, floa
   float P = PredictLeader(leader, Tprime);
   // The leader's length plus the desired gap at the current speed.
   float D0 = Ll + p.z1 + p.z2 * v + p.z3 * v * v;
-  float acc = 2 * (P - D0 - x - v * T) / (T * T);
+  float acc = OverSquare(2 * (P - D0 - x - v * T), T);
 
   // Closing in on a distant, slower leader: brake evenly so that the closing speed drops to
   // a small target speed when the desired distance is reached.
@@ -153,6 +162,7 @@ inline float follow(const FollowerState& self, const ObstacleState& leader, floa
 
 inline float SafeAcceleration(const FollowerState& self, const ObstacleState& other, float T,
                               float Tprime, float assumed, const ReactionDelays& delays, float dt) {
+  using car_following::OverSquare;
   using car_following::Square;
   const VehicleParams& p = *self.params;
   const float x = self.position, v = self.speed, a = self.acceleration, w = self.aimSpeed;
@@ -180,7 +190,7 @@ inline float SafeAcceleration(const FollowerState& self, const ObstacleState& ot
     P = po + ro * vo - vo * vo / (2 * assumed);
   }
 
-  float acc = 2 * (P - D - x - v * T) / (T * T);
+  float acc = OverSquare(2 * (P - D - x - v * T), T);
   float r = ReactionDelay(acc, a, delays);
   if (r != 0) acc = 2 * (P - D - x - v * T) / Square(T - r);
 

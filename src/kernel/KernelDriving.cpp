@@ -44,8 +44,8 @@ float RoadObject::AimSpeedIn(int lane, bool remember) const {
                    : std::numeric_limits<float>::infinity();
     // The memo holds only for positions after the boundary; a vehicle standing on it (or
     // placed upstream of it) works it out again.
-    *memo = {boundary->position_, to,
-             boundary->position_ < position_ ? kernel_->layoutVersion_ : 0u, value};
+    *memo = {boundary->position_ < position_ ? kernel_->layoutVersion_ : 0u, value,
+             boundary->position_, to};
   }
   return value;
 }
@@ -75,10 +75,16 @@ inline const RoadObject* Kernel::PowerSection(const RoadObject* vehicle) {
 }
 
 inline float Kernel::WorkOutMaxAcceleration(const RoadObject* vehicle, const RoadObject* section) {
-  const VehicleInfo& info = *vehicle->Vehicle();
+  VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
-  const PhysicalLane& lane = section->PhysicalLanes()->Lane(vehicle->Lane());
+  const int L = vehicle->Lane();
+  const PhysicalLane& lane = section->PhysicalLanes()->Lane(L);
   float v = info.speed;
+  VehicleInfo::PowerMemo& memo = info.power;
+  const bool suppressed = lane.speedSuppression < 1;
+  if (!suppressed && memo.speed == v && memo.section == section && memo.lane == L &&
+      memo.layout == layoutVersion_)
+    return memo.value;
   float A = p.maxAcceleration;
   if (v >= 0.0001) {
     // Power over speed, less air resistance, grade and rolling resistance (0.006 g).
@@ -87,11 +93,13 @@ inline float Kernel::WorkOutMaxAcceleration(const RoadObject* vehicle, const Roa
     A = efficiency * info.specificPower / v - k * v * v - (lane.slope + 0.006) * 9.81;
     A = std::min(A, p.maxAcceleration);
   }
-  if (lane.speedSuppression < 1) {
+  if (suppressed) {
     // Under speed suppression drivers accelerate ever more gently towards their aim speed.
     float w = vehicle->AimSpeed();
     float q = v >= w ? 1.0f : v / w;
     A = std::min(A, static_cast<float>(p.maxAcceleration * (1 - 0.9 * q * q)));
+  } else {
+    memo = {v, A, section, layoutVersion_, L};
   }
   return A;
 }

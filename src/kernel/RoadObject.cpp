@@ -6,11 +6,11 @@
 #include "kernel/Kernel.h"
 
 RoadObject::RoadObject(Kernel& kernel, int lane, int type, float position, int number)
-    : kernel_(&kernel),
-      position_(position),
-      number_(number),
+    : position_(position),
       type_(static_cast<uint8_t>(type)),
-      lane_(static_cast<int8_t>(lane)) {}
+      lane_(static_cast<int8_t>(lane)),
+      kernel_(&kernel),
+      number_(number) {}
 
 RoadObject::~RoadObject() = default;
 

@@ -220,8 +220,12 @@ class RoadObject {
   /// when `remember` (and `lane` is its own).
   float AimSpeedIn(int lane, bool remember) const;
 
-  Kernel* kernel_;
-  std::unique_ptr<RoadObjectExtras> extras_;
+  // What the walks along the lists and the decisions read comes first.
+  float position_;
+  uint8_t type_;
+  int8_t lane_;
+  bool inLane_ = false;   // linked into its lane's links
+  bool retired_ = false;  // destroyed; kept by the kernel until its retired objects go
   // The extras of a vehicle, none for other kinds: the step asks for them many times per
   // vehicle, and this answers without looking at the kind.
   VehicleInfo* vehicle_ = nullptr;
@@ -229,14 +233,11 @@ class RoadObject {
   RoadObject* laneLeader_ = nullptr;
   RoadObject* previous_ = nullptr;
   RoadObject* next_ = nullptr;
+  Kernel* kernel_;
+  std::unique_ptr<RoadObjectExtras> extras_;
   std::intptr_t userData_ = 0;
-  float position_;
   int32_t number_;
-  uint8_t type_;
-  int8_t lane_;
-  bool inLane_ = false;   // linked into its lane's links
-  bool retired_ = false;  // destroyed; kept by the kernel until its retired objects go
-  uint32_t slot_ = 0;     // index in the kernel's object store
+  uint32_t slot_ = 0;  // index in the kernel's object store
 };
 
 // The vehicle extras and RoadObject::Vehicle(), so that every user of road objects has it.

@@ -27,78 +27,34 @@ struct VehicleParams {
   float trafficLightDeceleration = 0;  // braking for a red light [m/s2], negative
 };
 
-// The moving state of a vehicle.
+// The moving state of a vehicle. What the decisions of the vehicles behind and beside read
+// of it comes first, in one cache line; then what its own decision needs.
 class VehicleInfo : public RoadObjectExtras {
  public:
   VehicleInfo(RoadObject* owner, const VehicleParams* params, int destination, int origin,
               float speed)
       : RoadObjectExtras(owner),
         speed(speed),
+        params(params),
         destination(destination),
-        origin(origin),
-        params(params) {}
-
-  float previousPosition = -1;             // [m] at the start of the current step
-  int32_t teleportOffset = 0;              // [m] accumulated over the teleports passed
-  int32_t stepTeleportOffset = 0;          // [m] of the current step
-  float speed = 0;                         // [m/s]
-  float previousSpeed = 0;                 // [m/s] at the start of the current step
-  float acceleration = 0;                  // [m/s2] of the current step
-  int32_t destination = 0;                 // sink number
-  int32_t origin = 0;                      // source number
-  float creationTime = 0;                  // [s] when the vehicle was at its source position
-  const KernelBHVSection* area = nullptr;  // cached current lane change area
-  const VehicleParams* params = nullptr;
-  float specificPower = 0;  // [W/kg]
-  uint8_t coasting = 0;
-  float holdBackSpeed = 0;  // [m/s]
-  uint8_t holdBack = 0;
-  uint8_t holdBackPrevious = 0;
-  uint8_t cooperating = 0;
-  uint8_t stoppingForLight = 0;
-  float lastDetectorTime = 0;  // [s]; 0 = no detector passed yet
-  int32_t routeChoiceNumber = 0;
-  uint8_t routeChoiceLeft = 0;
-  int32_t laneChangeProgress =
-      0;                        // steps of the manoeuvre made so far, 1 in the step of the change
-  int32_t laneChangeState = 0;  // sign = direction (negative: to the left)
-  float accelerationDelay = 0;  // [s] simulated time the reaction delay ends; 0 = none
-  // What the data window shows of the last decision: the lane change tried, with the
-  // hardest braking accepted, and the route choice; the text is written when asked for.
-  struct Status {
-    uint8_t change = 0;       // 0 none, 1 "ML", 2 "MR", 3 "WL", 4 "WR"
-    float urgency = 0;        // [m/s2]
-    int32_t routeChoice = 0;  // the route choice group; 0 = none
-    uint8_t routeChoiceLeft = 0;
-  } status;
-  /// "ML -3.00 12 L": the lane change kind and braking, then the route choice group and side.
-  std::string StatusText() const;
+        origin(origin) {}
 
   // The last AimSpeed() worked out: the section, found from the position, holds for every
   // position in (from, to] of the lane; the step asks for the aim speed many times per
   // vehicle, and the vehicle stays in a section for many steps. The vehicle's moves and lane
   // changes clear it when it no longer holds; the road's layout version is checked.
   struct AimSpeedMemo {
-    float from = 0;       // [m] the section's boundary
-    float to = 0;         // [m] the next boundary, or infinity
     unsigned layout = 0;  // the kernel's road layout version; 0 = not known
     float value = 0;      // [m/s]
-  } aimSpeedMemo;
-
+    float from = 0;       // [m] the section's boundary
+    float to = 0;         // [m] the next boundary, or infinity
+  };
   // A search over all the lane change areas of the vehicle's lane found none for it: none
   // lies further downstream in that lane (Kernel::CurrentArea). Cleared by a lane change or
   // a move other than downstream.
   struct NoAreaMemo {
     unsigned areas = 0;  // the kernel's version of its lists of areas; 0 = not known
-  } noArea;
-
-  /// Forgets what was worked out for the vehicle's lane and place.
-  void ForgetPlace() {
-    aimSpeedMemo.layout = 0;
-    noArea.areas = 0;
-    powerSection.section = nullptr;
-  }
-
+  };
   // The section GetSection() found for the power limit, which holds for every position in
   // [from, to): the boundary's position up to the next object of the boundaries' lane. The
   // vehicle's moves drop it when they leave that stretch.
@@ -107,22 +63,79 @@ class VehicleInfo : public RoadObjectExtras {
     float from = 0;                       // [m]
     float to = 0;                         // [m]
     unsigned layout = 0;                  // the kernel's road layout version
-  } powerSection;
-
+  };
+  // The power limit last worked out (Kernel::MaxAcceleration) on a lane without speed
+  // suppression: it holds while the vehicle drives at the same speed in the same section and
+  // lane, as a vehicle at its aim speed does for many steps.
+  struct PowerMemo {
+    float speed = 0;                      // [m/s]
+    float value = 0;                      // [m/s2]
+    const RoadObject* section = nullptr;  // none = not known
+    unsigned layout = 0;                  // the kernel's road layout version
+    int lane = -1;
+  };
+  // What the data window shows of the last decision: the lane change tried, with the
+  // hardest braking accepted, and the route choice; the text is written when asked for.
+  struct Status {
+    uint8_t change = 0;       // 0 none, 1 "ML", 2 "MR", 3 "WL", 4 "WR"
+    float urgency = 0;        // [m/s2]
+    int32_t routeChoice = 0;  // the route choice group; 0 = none
+    uint8_t routeChoiceLeft = 0;
+  };
   // The nearest detector before the vehicle in the object list, as its moves carried it past
   // them; valid for the kernel's layout version it was found in.
   struct DetectorBehind {
     bool known = false;
     RoadObject* detector = nullptr;
     unsigned layout = 0;
-  } detectorBehind;
-
+  };
   // An object of each other lane met near the vehicle: where the search for its neighbours
   // in that lane starts. Valid while the kernel's retired objects are kept (same epoch).
   struct LaneNeighbourHints {
     unsigned epoch = 0;
     RoadObject* object[MAX_KAVROLANE] = {};
-  } laneHints;
+  };
+
+  float speed = 0;              // [m/s]
+  float previousSpeed = 0;      // [m/s] at the start of the current step
+  float acceleration = 0;       // [m/s2] of the current step
+  float previousPosition = -1;  // [m] at the start of the current step
+  const VehicleParams* params = nullptr;
+  const KernelBHVSection* area = nullptr;  // cached current lane change area
+  AimSpeedMemo aimSpeedMemo;
+  int32_t laneChangeState = 0;  // sign = direction (negative: to the left)
+  NoAreaMemo noArea;
+  uint8_t stoppingForLight = 0;
+  uint8_t cooperating = 0;
+  uint8_t coasting = 0;
+  uint8_t holdBack = 0;
+  uint8_t holdBackPrevious = 0;
+  uint8_t routeChoiceLeft = 0;
+  int32_t stepTeleportOffset = 0;  // [m] of the current step
+  int32_t teleportOffset = 0;      // [m] accumulated over the teleports passed
+  float holdBackSpeed = 0;         // [m/s]
+  float accelerationDelay = 0;     // [s] simulated time the reaction delay ends; 0 = none
+  float specificPower = 0;         // [W/kg]
+  int32_t laneChangeProgress = 0;  // steps of the manoeuvre made so far, 1 in the step of it
+  int32_t routeChoiceNumber = 0;
+  SectionMemo powerSection;
+  PowerMemo power;
+  Status status;
+  int32_t destination = 0;     // sink number
+  int32_t origin = 0;          // source number
+  float creationTime = 0;      // [s] when the vehicle was at its source position
+  float lastDetectorTime = 0;  // [s]; 0 = no detector passed yet
+  DetectorBehind detectorBehind;
+  LaneNeighbourHints laneHints;
+
+  /// "ML -3.00 12 L": the lane change kind and braking, then the route choice group and side.
+  std::string StatusText() const;
+  /// Forgets what was worked out for the vehicle's lane and place.
+  void ForgetPlace() {
+    aimSpeedMemo.layout = 0;
+    noArea.areas = 0;
+    powerSection.section = nullptr;
+  }
 };
 
 inline VehicleInfo* RoadObject::Vehicle() const { return vehicle_; }
