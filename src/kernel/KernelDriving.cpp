@@ -427,7 +427,22 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
       info.stoppingForLight)
     return false;
 
-  // Not into a lane next to much slower traffic that could not be passed safely.
+  // Behind the vehicle ahead in the lane to the right, unless it is slow and near.
+  const float w = decision.aimSpeed;
+  if (const RoadObject* rightLeader = decision.besideLeader[1]) {
+    if (const VehicleInfo* right = rightLeader->Vehicle()) {
+      if (v >= right->previousSpeed - 2.5f && v < w - kOneKmh &&
+          info.acceleration != decision.maxAcceleration)
+        return false;
+      float closing = v - right->previousSpeed;  // [m/s]
+      if (!(closing <= 0) &&
+          !((right->previousPosition - right->params->length - x) / closing > 40))
+        return false;
+    }
+  }
+
+  // Not into a lane next to much slower traffic that could not be passed safely. Asked last,
+  // as it looks two lanes over: the wish is the same whichever test refuses it.
   const PhysicalLane* next = LaneRules(decision, L + 1);
   if (next != nullptr && next->canMoveRight && L + 2 < MAX_KAVROLANE) {
     const RoadObject* far = LeaderAside(vehicle, L + 2);
@@ -439,17 +454,7 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
       if (gap < v * tau + pd * tau * tau / 2 - farSpeed * tau) return false;
     }
   }
-
-  const RoadObject* rightLeader = decision.besideLeader[1];
-  const VehicleInfo* right = rightLeader != nullptr ? rightLeader->Vehicle() : nullptr;
-  if (right == nullptr) return true;
-  const float w = decision.aimSpeed;
-  if (v >= right->previousSpeed - 2.5f && v < w - kOneKmh &&
-      info.acceleration != decision.maxAcceleration)
-    return false;
-  float closing = v - right->previousSpeed;  // [m/s]
-  if (closing <= 0) return true;
-  return (right->previousPosition - right->params->length - x) / closing > 40;
+  return true;
 }
 
 // ---- Which change to try ---------------------------------------------------------------------
