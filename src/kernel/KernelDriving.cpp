@@ -303,9 +303,10 @@ inline void Kernel::AccelerateAndMove(RoadObject* vehicle, float t, bool constra
   // Keep the speed rather than brake mildly while the leader pulls away, unless the vehicle
   // was asked to slow down for a lane change.
   const RoadObject* leader = holds ? decision.leader : vehicle->LeaderInLane();
-  if (leader != nullptr && leader->IsVehicle() && (!slowDown || *slowDown > 0) && u >= 0 &&
-      !constrained && !info.stoppingForLight && leader->Vehicle()->previousSpeed - v > 2.5 &&
-      t < 0 && info.laneChangeState > -10 && v < w) {
+  // (The cheap and most often false tests first.)
+  if (t < 0 && leader != nullptr && leader->IsVehicle() &&
+      leader->Vehicle()->previousSpeed - v > 2.5 && !constrained && u >= 0 && v < w &&
+      (!slowDown || *slowDown > 0) && !info.stoppingForLight && info.laneChangeState > -10) {
     t = 0;
     u = v;
   }
@@ -556,9 +557,8 @@ inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* s
   decision.vehicle = vehicle;
   decision.lane = L;
   decision.rules = section->PhysicalLanes();
-  const PhysicalLane& lane = decision.rules->Lane(L);
-  decision.mayMoveLeft = (lane.canMoveLeft != 0) & (L > 0);
-  decision.mayMoveRight = (lane.canMoveRight != 0) & (L + 1 < MAX_KAVROLANE);
+  decision.mayMoveLeft = decision.rules->MayMoveLeft(L);
+  decision.mayMoveRight = decision.rules->MayMoveRight(L);
   decision.aimSpeed = AimSpeedOf(vehicle, *vehicle->Vehicle());
   decision.area = CurrentArea(vehicle);
   const RoadObject* powerSection = PowerSection(vehicle);  // MaxAcceleration, inline

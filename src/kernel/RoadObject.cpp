@@ -39,6 +39,11 @@ bool PhysicalLaneInfo::SetPhysicalLaneInfo(int lane, bool canMoveLeft, bool canM
   entry.noOvertakingTrucks = noOvertakingTrucks;
   entry.slope = slope;
   entry.speedLimit = speedLimit;
+  const uint16_t bit = static_cast<uint16_t>(1u << lane);
+  mayMoveLeft_ =
+      static_cast<uint16_t>(canMoveLeft && lane > 0 ? mayMoveLeft_ | bit : mayMoveLeft_ & ~bit);
+  mayMoveRight_ = static_cast<uint16_t>(
+      canMoveRight && lane + 1 < MAX_KAVROLANE ? mayMoveRight_ | bit : mayMoveRight_ & ~bit);
   return true;
 }
 

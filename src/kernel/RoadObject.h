@@ -58,9 +58,15 @@ class PhysicalLaneInfo : public RoadObjectExtras {
                            float speedSuppression, bool noOvertakingTrucks, float slope,
                            float speedLimit);
   const PhysicalLane& Lane(int lane) const { return lanes_[lane]; }
+  /// Whether a vehicle in `lane` may move to the lane on its left / right: the lane allows it
+  /// and there is a lane there.
+  bool MayMoveLeft(int lane) const { return (mayMoveLeft_ >> lane) & 1u; }
+  bool MayMoveRight(int lane) const { return (mayMoveRight_ >> lane) & 1u; }
 
  private:
   PhysicalLane lanes_[MAX_KAVROLANE];
+  uint16_t mayMoveLeft_ = 0;  // one bit per lane, lane 0 the lowest
+  uint16_t mayMoveRight_ = 0;
 };
 
 // A fixed-time light cycles green, yellow, red from its start offset on. A light driven by an
