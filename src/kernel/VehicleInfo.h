@@ -28,7 +28,7 @@ struct VehicleParams {
 };
 
 // The moving state of a vehicle. What the decisions of the vehicles behind and beside read
-// of it comes first, in one cache line; then what its own decision needs.
+// of it comes first, close together; then what its own decision needs; then the rest.
 class VehicleInfo : public RoadObjectExtras {
  public:
   VehicleInfo(RoadObject* owner, const VehicleParams* params, int destination, int origin,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/StatusText.h"
+#include "kernel/VehicleInfo.h"
 
 // The lane change status must read exactly as the C library formats it, rounding included.
 
@@ -71,5 +72,31 @@ TEST(FormatStatus, SpecialValuesAndShortBuffersAsPrintf) {
       SCOPED_TRACE(std::to_string(value) + " in " + std::to_string(size));
       EXPECT_EQ(Written("WL", value, size), Expected("WL", value, size));
     }
+  }
+}
+
+// The vehicle's status text is written when asked for from what the last decision left: the
+// lane change tried, then the route choice, cut to the 20 characters the data window shows.
+TEST(VehicleStatusText, ChangeAndRouteChoiceCutToTwentyCharacters) {
+  struct Case {
+    int change;
+    float urgency;
+    int routeChoice;
+    bool left;
+    const char* text;
+  } const cases[] = {
+      {0, 0, 0, false, ""},
+      {1, -3.0f, 0, false, "ML -3.00"},
+      {4, -0.5f, 12, true, "WR -0.50 12 L"},
+      {0, 0, 7, false, " 7 R"},
+      {2, -1e7f, 123456789, true, "MR -10000000.00 1234"},
+  };
+  for (const Case& c : cases) {
+    VehicleInfo info(nullptr, nullptr, 0, 0, 0);
+    info.status.change = static_cast<uint8_t>(c.change);
+    info.status.urgency = c.urgency;
+    info.status.routeChoice = c.routeChoice;
+    info.status.routeChoiceLeft = c.left;
+    EXPECT_EQ(info.StatusText(), c.text);
   }
 }
