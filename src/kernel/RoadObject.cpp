@@ -9,8 +9,8 @@ RoadObject::RoadObject(Kernel& kernel, int lane, int type, float position, int n
     : position_(position),
       type_(static_cast<uint8_t>(type)),
       lane_(static_cast<int8_t>(lane)),
-      kernel_(&kernel),
-      number_(number) {}
+      number_(number),
+      kernel_(&kernel) {}
 
 RoadObject::~RoadObject() = default;
 

@@ -226,12 +226,14 @@ class RoadObject {
   /// when `remember` (and `lane` is its own).
   float AimSpeedIn(int lane, bool remember) const;
 
-  // What the walks along the lists and the decisions read comes first.
+  // What the walks along the lists and the decisions read comes first, close together.
   float position_;
   uint8_t type_;
   int8_t lane_;
   bool inLane_ = false;   // linked into its lane's links
   bool retired_ = false;  // destroyed; kept by the kernel until its retired objects go
+  int32_t number_;
+  uint32_t slot_ = 0;  // index in the kernel's object store
   // The extras of a vehicle, none for other kinds: the step asks for them many times per
   // vehicle, and this answers without looking at the kind.
   VehicleInfo* vehicle_ = nullptr;
@@ -242,8 +244,6 @@ class RoadObject {
   Kernel* kernel_;
   std::unique_ptr<RoadObjectExtras> extras_;
   std::intptr_t userData_ = 0;
-  int32_t number_;
-  uint32_t slot_ = 0;  // index in the kernel's object store
 };
 
 // The vehicle extras and RoadObject::Vehicle(), so that every user of road objects has it.

@@ -77,9 +77,9 @@ class VehicleInfo : public RoadObjectExtras {
   // What the data window shows of the last decision: the lane change tried, with the
   // hardest braking accepted, and the route choice; the text is written when asked for.
   struct Status {
-    uint8_t change = 0;       // 0 none, 1 "ML", 2 "MR", 3 "WL", 4 "WR"
     float urgency = 0;        // [m/s2]
     int32_t routeChoice = 0;  // the route choice group; 0 = none
+    uint8_t change = 0;       // 0 none, 1 "ML", 2 "MR", 3 "WL", 4 "WR"
     uint8_t routeChoiceLeft = 0;
   };
   // The nearest detector before the vehicle in the object list, as its moves carried it past
@@ -96,10 +96,12 @@ class VehicleInfo : public RoadObjectExtras {
     RoadObject* object[MAX_KAVROLANE] = {};
   };
 
-  float speed = 0;              // [m/s]
-  float previousSpeed = 0;      // [m/s] at the start of the current step
-  float acceleration = 0;       // [m/s2] of the current step
-  float previousPosition = -1;  // [m] at the start of the current step
+  float speed = 0;                 // [m/s]
+  float previousSpeed = 0;         // [m/s] at the start of the current step
+  float acceleration = 0;          // [m/s2] of the current step
+  float previousPosition = -1;     // [m] at the start of the current step
+  int32_t stepTeleportOffset = 0;  // [m] of the current step
+  int32_t teleportOffset = 0;      // [m] accumulated over the teleports passed
   const VehicleParams* params = nullptr;
   const KernelBHVSection* area = nullptr;  // cached current lane change area
   AimSpeedMemo aimSpeedMemo;
@@ -111,8 +113,7 @@ class VehicleInfo : public RoadObjectExtras {
   uint8_t holdBack = 0;
   uint8_t holdBackPrevious = 0;
   uint8_t routeChoiceLeft = 0;
-  int32_t stepTeleportOffset = 0;  // [m] of the current step
-  int32_t teleportOffset = 0;      // [m] accumulated over the teleports passed
+  Status status;
   float holdBackSpeed = 0;         // [m/s]
   float accelerationDelay = 0;     // [s] simulated time the reaction delay ends; 0 = none
   float specificPower = 0;         // [W/kg]
@@ -120,7 +121,6 @@ class VehicleInfo : public RoadObjectExtras {
   int32_t routeChoiceNumber = 0;
   SectionMemo powerSection;
   PowerMemo power;
-  Status status;
   int32_t destination = 0;     // sink number
   int32_t origin = 0;          // source number
   float creationTime = 0;      // [s] when the vehicle was at its source position
