@@ -204,19 +204,20 @@ class Kernel {
   // answers hold while the vehicle is in `lane` at the place where it started to decide: it
   // changes lanes only when it has decided to, and moves only at the end.
   struct Decision {
+    // BeginDecision fills the rest; a decision not begun holds for no vehicle.
     SlowDownRequest slowDown;
     const RoadObject* vehicle = nullptr;  // the deciding vehicle; none after its move
-    int lane = -1;
+    int lane;
     // The rules of the section the vehicle decides in, for every lane: the section does not
     // change with the lane the vehicle tries.
-    const PhysicalLaneInfo* rules = nullptr;
-    bool mayMoveLeft = false;  // MayMove to the left and right
-    bool mayMoveRight = false;
-    float aimSpeed = 0;                      // [m/s]
-    const KernelBHVSection* area = nullptr;  // CurrentArea
-    float maxAcceleration = 0;               // [m/s2]
-    RoadObject* leader = nullptr;            // LeaderInLane()
-    RoadObject* besideLeader[2] = {};        // LeaderInLane of lane - 1 and lane + 1
+    const PhysicalLaneInfo* rules;
+    bool mayMoveLeft;  // MayMove to the left and right
+    bool mayMoveRight;
+    float aimSpeed;                // [m/s]
+    const KernelBHVSection* area;  // CurrentArea
+    float maxAcceleration;         // [m/s2]
+    RoadObject* leader;            // LeaderInLane()
+    RoadObject* besideLeader[2];   // LeaderInLane of lane - 1 and lane + 1
     /// Whether the answers of the lane and place hold for `object`.
     bool Holds(const RoadObject* object) const {
       return object == vehicle && object->Lane() == lane;
