@@ -45,11 +45,11 @@ struct ObstacleState {
 /// the acceleration delay when starting to speed up, the deceleration delay when starting to
 /// brake, otherwise none.
 inline float ReactionDelay(float wanted, float current, const ReactionDelays& delays) {
-  // Tested in the order that takes the fewest comparisons; a value that is not a number gives
-  // no delay.
+  // By the sign of the wanted acceleration, which decides first; a value that is not a number
+  // gives no delay.
   if (wanted < 0) return current >= 0 ? delays.deceleration : 0;
-  if (current < 0) return wanted >= 0 ? delays.acceleration : 0;
-  return wanted > 0 && current == 0 ? delays.acceleration : 0;
+  if (wanted > 0) return current <= 0 ? delays.acceleration : 0;
+  return wanted == 0 && current < 0 ? delays.acceleration : 0;
 }
 
 /// The acceleration that brings the follower to its desired distance behind the leader after
