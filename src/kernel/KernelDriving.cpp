@@ -581,7 +581,7 @@ inline void Kernel::BeginDecision(const RoadObject* vehicle, const RoadObject* s
 void Kernel::DriveVehicle(RoadObject* vehicle) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
-  info.status.change = 0;
+  info.status.change = VehicleInfo::Change::None;
   info.status.routeChoice = 0;
   info.holdBackPrevious = info.holdBack;
   info.holdBack = 0;

@@ -46,14 +46,16 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
     o = rules != nullptr && rules->notUsable
             ? p.laneChangeDeceleration
             : RequiredUrgency(decision.area, position) * p.laneChangeDeceleration;
-    info.status.change = required == LaneSide::Left ? 1 : 2;  // "ML", "MR"
+    info.status.change = required == LaneSide::Left ? VehicleInfo::Change::RequiredLeft
+                                                    : VehicleInfo::Change::RequiredRight;
     info.status.urgency = o;
     target = required == LaneSide::Left ? lane - 1 : lane + 1;
   } else {
     if (voluntary == LaneSide::None) return false;
     float aimSpeed = decision.aimSpeed;
     o = p.laneChangeDeceleration * (1 - std::min(speed / aimSpeed, 1.0f));
-    info.status.change = voluntary == LaneSide::Left ? 3 : 4;  // "WL", "WR"
+    info.status.change = voluntary == LaneSide::Left ? VehicleInfo::Change::VoluntaryLeft
+                                                     : VehicleInfo::Change::VoluntaryRight;
     info.status.urgency = o;
     target = voluntary == LaneSide::Left ? lane - 1 : lane + 1;
   }

@@ -43,9 +43,9 @@ void FormatStatus(char* text, std::size_t size, const char* kind, float value) {
 std::string VehicleInfo::StatusText() const {
   // Written as the data window has always shown it, into 20 characters.
   char text[21] = {};
-  static const char* const kChanges[] = {"ML", "MR", "WL", "WR"};
-  if (status.change >= 1 && status.change <= 4)
-    FormatStatus(text, sizeof text, kChanges[status.change - 1], status.urgency);
+  static const char* const kChanges[] = {nullptr, "ML", "MR", "WL", "WR"};
+  if (status.change != Change::None)
+    FormatStatus(text, sizeof text, kChanges[static_cast<int>(status.change)], status.urgency);
   if (status.routeChoice != 0) {
     std::size_t used = std::strlen(text);
     std::snprintf(text + used, sizeof text - used, " %d %c", status.routeChoice,

@@ -76,10 +76,13 @@ class VehicleInfo : public RoadObjectExtras {
   };
   // What the data window shows of the last decision: the lane change tried, with the
   // hardest braking accepted, and the route choice; the text is written when asked for.
+  // The lane change a decision tried, as the status text names it: required ("ML", "MR") or
+  // voluntary ("WL", "WR"), to the left or right.
+  enum class Change : uint8_t { None, RequiredLeft, RequiredRight, VoluntaryLeft, VoluntaryRight };
   struct Status {
     float urgency = 0;        // [m/s2]
     int32_t routeChoice = 0;  // the route choice group; 0 = none
-    uint8_t change = 0;       // 0 none, 1 "ML", 2 "MR", 3 "WL", 4 "WR"
+    Change change = Change::None;
     uint8_t routeChoiceLeft = 0;
   };
   // The nearest detector before the vehicle in the object list, as its moves carried it past

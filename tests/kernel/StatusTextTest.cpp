@@ -79,21 +79,21 @@ TEST(FormatStatus, SpecialValuesAndShortBuffersAsPrintf) {
 // lane change tried, then the route choice, cut to the 20 characters the data window shows.
 TEST(VehicleStatusText, ChangeAndRouteChoiceCutToTwentyCharacters) {
   struct Case {
-    int change;
+    VehicleInfo::Change change;
     float urgency;
     int routeChoice;
     bool left;
     const char* text;
   } const cases[] = {
-      {0, 0, 0, false, ""},
-      {1, -3.0f, 0, false, "ML -3.00"},
-      {4, -0.5f, 12, true, "WR -0.50 12 L"},
-      {0, 0, 7, false, " 7 R"},
-      {2, -1e7f, 123456789, true, "MR -10000000.00 1234"},
+      {VehicleInfo::Change::None, 0, 0, false, ""},
+      {VehicleInfo::Change::RequiredLeft, -3.0f, 0, false, "ML -3.00"},
+      {VehicleInfo::Change::VoluntaryRight, -0.5f, 12, true, "WR -0.50 12 L"},
+      {VehicleInfo::Change::None, 0, 7, false, " 7 R"},
+      {VehicleInfo::Change::RequiredRight, -1e7f, 123456789, true, "MR -10000000.00 1234"},
   };
   for (const Case& c : cases) {
     VehicleInfo info(nullptr, nullptr, 0, 0, 0);
-    info.status.change = static_cast<uint8_t>(c.change);
+    info.status.change = c.change;
     info.status.urgency = c.urgency;
     info.status.routeChoice = c.routeChoice;
     info.status.routeChoiceLeft = c.left;
