@@ -47,7 +47,7 @@ void DetectorInfo::AddSample(RoadObject* vehicle) {
   }
   // Inverse speed over the step's move [s/km]; a vehicle that hardly moved counts as
   // having moved 0.1 m.
-  float moved = std::max(vehicle->Position() - info.previousPosition, 0.1f);
+  float moved = std::max(vehicle->Position() - vehicle->PreviousPosition(), 0.1f);
   record.inverseSpeedSum[lane][type] += 1000 / moved / kernel.StepsPerSecond();
   info.lastDetectorTime = time;
 }

@@ -157,6 +157,8 @@ class Kernel {
   int VehicleIdCounter() const { return vehicleIdCounter_; }
   /// Vehicles that reached a sink and were removed in this run.
   int ArrivedCount() const { return arrivedCount_; }
+  /// Counts the steps ended, never reset: the vehicles' start-of-step records name theirs.
+  uint32_t StepEpoch() const { return stepEpoch_; }
 
   /// The parameter set of a vehicle type, or none beyond the configured types.
   const VehicleParams* ParamSet(int type) const;
@@ -363,6 +365,10 @@ class Kernel {
   }
   inline FollowerState FollowerOf(const RoadObject* vehicle, float aimSpeed) const;
   inline ObstacleState ObstacleOf(const RoadObject* object) const;
+  /// Where a vehicle was when the present step began.
+  float StartPosition(const RoadObject* vehicle) const {
+    return vehicle->Vehicle()->PreviousPosition(stepEpoch_, vehicle->Position());
+  }
   /// AimSpeed() of a vehicle whose extras are at hand.
   float AimSpeedOf(const RoadObject* vehicle, const VehicleInfo& info) const {
     return info.aimSpeedMemo.layout == layoutVersion_ ? info.aimSpeedMemo.value
@@ -480,7 +486,8 @@ class Kernel {
   // The phases of a step
   bool Step();
   bool SweepUpstream();
-  void SweepDownstream();
+  void EndStep();
+  void NoteArrival(RoadObject* vehicle);
   void ResetLaneDetectors();
   RoadObject* LastLaneDetector();
   void TrafficLightStep(RoadObject* light);
@@ -545,9 +552,26 @@ class Kernel {
   float stepStart_ = 0;  // [s] inside a step: Now(), and the time at its end
   float stepEnd_ = 0;
   int arrivedCount_ = 0;  // vehicles removed at their sinks in this run
+  uint32_t stepEpoch_ = 1;
+  // The vehicles at their sinks, removed at the end of the step in their order on the road.
+  std::vector<RoadObject*> arrived_;
+  std::vector<RoadObject*> removing_;
   KernelTraceSet traces_;
   FileTraceSink traceFiles_[KERNEL_TRACE_COUNT];
 };
+
+inline void RoadObject::SetPosition(float position) {
+  if (VehicleInfo* info = Vehicle()) {
+    if (info->step != kernel_->StepEpoch()) info->BeginMove(kernel_->StepEpoch(), position_);
+    info->ForgetPlace();
+  }
+  position_ = position;
+}
+
+inline float RoadObject::PreviousPosition() const {
+  const VehicleInfo* info = Vehicle();
+  return info != nullptr ? info->PreviousPosition(kernel_->StepEpoch(), position_) : position_;
+}
 
 inline float RoadObject::AimSpeed() const {
   const VehicleInfo* info = Vehicle();
@@ -573,7 +597,7 @@ inline ObstacleState Kernel::ObstacleOf(const RoadObject* object) const {
   state.startPosition = object->Position();
   if (const VehicleInfo* info = object->Vehicle()) {
     state.kind = ObstacleKind::Vehicle;
-    state.startPosition = info->previousPosition;
+    state.startPosition = info->PreviousPosition(stepEpoch_, state.position);
     state.length = info->params->length;
     state.aimSpeed = AimSpeedOf(object, *info);
     state.speed = info->speed;

@@ -185,7 +185,7 @@ inline bool RoadObject::Move(float position, float speed, float acceleration,
 
   if (info->laneChangeProgress == 1 && InLaneChange(info->laneChangeState))
     kernel.TraceLaneChange(this);
-  info->previousPosition = position_;
+  info->BeginMove(kernel.stepEpoch_, position_);
   info->previousSpeed = info->speed;
   info->speed = speed;
   info->acceleration = acceleration;
@@ -395,7 +395,7 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
     return false;
   const PhysicalLane* rules = LaneRules(decision, L);
   bool suppressed = rules != nullptr && rules->speedSuppression != 1;
-  float leaderDistance = ahead->previousPosition - x;  // [m]
+  float leaderDistance = StartPosition(leader) - x;  // [m]
   if (a >= 0 || a < pd || suppressed) {
     if (a < 0 || leaderDistance >= 50) return false;
     if (!(p.maxAcceleration > ahead->params->maxAcceleration)) return false;
@@ -410,11 +410,12 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
   if (left == nullptr) return true;
   if (ahead->params->maxAcceleration >= p.maxAcceleration && p.maxAcceleration < 1) return false;
   if (left->acceleration < left->params->passiveDeceleration) return false;
-  if (!(left->previousSpeed - ahead->previousSpeed > 2.5f) && !(left->previousPosition - x > 100))
+  if (!(left->previousSpeed - ahead->previousSpeed > 2.5f) &&
+      !(StartPosition(leftLeader) - x > 100))
     return false;
   float closing = v - left->previousSpeed;  // [m/s] closing in on the vehicle to the left
   if (closing <= 0) return true;
-  return (left->previousPosition - left->params->length - x) / closing > 30;
+  return (StartPosition(leftLeader) - left->params->length - x) / closing > 30;
 }
 
 bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
@@ -437,7 +438,7 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
         return false;
       float closing = v - right->previousSpeed;  // [m/s]
       if (!(closing <= 0) &&
-          !((right->previousPosition - right->params->length - x) / closing > 40))
+          !((StartPosition(rightLeader) - right->params->length - x) / closing > 40))
         return false;
     }
   }
@@ -451,7 +452,7 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
         farInfo != nullptr && farInfo->speed < 20 && v - farInfo->speed > 5) {
       float farSpeed = farInfo->speed;       // [m/s]
       float tau = -(v - farSpeed - 5) / pd;  // [s] to brake to 5 m/s above it
-      float gap = farInfo->previousPosition - x - farInfo->params->length;  // [m]
+      float gap = StartPosition(far) - x - farInfo->params->length;  // [m]
       if (gap < v * tau + pd * tau * tau / 2 - farSpeed * tau) return false;
     }
   }
@@ -616,7 +617,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   if (left) {
     const RoadObject* other = decision.besideLeader[0];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr; o && v - o->speed > 5) {
-      float gap = o->previousPosition - x - o->params->length;
+      float gap = StartPosition(other) - x - o->params->length;
       if (WouldPass(v, o->speed, gap, pd) && pd < t) {
         t = pd;
         constrained = true;
@@ -628,7 +629,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
     const RoadObject* other = decision.besideLeader[1];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr;
         o && o->speed < 20 && v - o->speed > 5) {
-      float gap = o->previousPosition - x - o->params->length;
+      float gap = StartPosition(other) - x - o->params->length;
       if (WouldPass(v, o->speed, gap, pd) && pd < t) {
         info.holdBack = 1;
         info.holdBackSpeed = o->speed + 5;

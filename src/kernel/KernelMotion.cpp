@@ -12,6 +12,7 @@ void Kernel::PassObject(RoadObject* vehicle, RoadObject* passed) {
     if (vehicle->Number() > 0) {
       TraceArrival(vehicle, passed);
       vehicle->SetNumber(-vehicle->Number());
+      NoteArrival(vehicle);
     }
   } else if (passed->Type() == RO_DETECTOR) {
     passed->Detector()->AddSample(vehicle);

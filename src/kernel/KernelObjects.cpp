@@ -92,6 +92,7 @@ RoadObject* Kernel::CreateObject(int lane, int type, float position, int number,
   CreateExtras(object, speed, params, destination, origin);
   if (type == RO_LANEDETECTOR) object.LaneDetector()->lane = lane;
   if (type == RO_ENDOFROAD) endOfRoad_ = &object;
+  if (object.Vehicle() != nullptr && number < 0) NoteArrival(&object);
   return &object;
 }
 
@@ -144,6 +145,7 @@ void Kernel::CreateExtras(RoadObject& object, float speed, const VehicleParams* 
     default:
       if (object.IsVehicle()) {
         auto info = std::make_unique<VehicleInfo>(owner, params, destination, origin, speed);
+        info->step = stepEpoch_;
         object.vehicle_ = info.get();
         object.extras_ = std::move(info);
         object.Vehicle()->specificPower = DrawSpecificPower(*params);
@@ -174,6 +176,8 @@ void Kernel::DestroyObject(RoadObject* object) {
   if (!object->IsVehicle()) ++layoutVersion_;
   ++objectChanges_;
   sweepAheadValid_ = false;  // it may be the nearest object of its lane the sweep knows
+  if (object->Vehicle() != nullptr && object->Number() < 0)
+    arrived_.erase(std::remove(arrived_.begin(), arrived_.end(), object), arrived_.end());
   ReleaseExtras(*object);
   object->CutFromLane();
   object->UnlinkGlobal();

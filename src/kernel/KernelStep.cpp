@@ -6,8 +6,8 @@
 #include "kernel/KernelMath.h"
 
 // One time step: a sweep from the end of the road upstream, so that every vehicle decides
-// after the vehicles and the furniture ahead of it were updated, then a sweep downstream that
-// removes the arrived vehicles and closes the step.
+// after the vehicles and the furniture ahead of it were updated; then the arrived vehicles
+// are removed.
 bool Kernel::SimulateStep() {
   // Callbacks of the step (traces, messages, furniture states) must not step again: the
   // sweep holds places in the lists that a nested step would move or destroy.
@@ -42,7 +42,7 @@ bool Kernel::Step() {
   stepEnd_ = static_cast<float>(stepCount_ + 1) / stepsPerSecond_;
 
   bool completed = SweepUpstream();
-  if (completed) SweepDownstream();
+  if (completed) EndStep();
   std::fill(std::begin(lightRegister_), std::end(lightRegister_), nullptr);
   if (!completed) return false;
   ++stepCount_;
@@ -143,30 +143,49 @@ bool Kernel::SweepUpstream() {
   return true;
 }
 
-void Kernel::SweepDownstream() {
-  for (RoadObject* object = firstObject_; object != nullptr;) {
-    RoadObject* downstream = object->Next();
-    if (VehicleInfo* info = object->Vehicle()) {
-      if (object->Number() < 0) {
-        // Arrived at the sink it passed, which is now right behind it in its lane.
-        RoadObject* sink = object->FollowerInLane();
-        if (KAVRO_ASSERT(sink != nullptr) && KAVRO_ASSERT(sink->Type() == RO_SINK) &&
-            sink->Number() != info->destination) {
-          KernelMessage(KernelCause::SimulatorWarning, "Kav_step",
-                        texts_.destinationNotReached.c_str(), -object->Number(),
-                        DestinationName(sink->Number()).c_str(),
-                        DestinationName(info->destination).c_str());
-        }
-        ++arrivedCount_;
-        DestroyObject(object);
-      } else {
-        info->teleportOffset += info->stepTeleportOffset;
-        info->stepTeleportOffset = 0;
-        info->previousPosition = object->Position();
+void Kernel::NoteArrival(RoadObject* vehicle) { arrived_.push_back(vehicle); }
+
+// The step ends: what the vehicles began it with is now where they are (the records of the
+// step are left behind by the epoch), and the arrived vehicles leave the road in their order
+// on it, downstream first.
+void Kernel::EndStep() {
+  ++stepEpoch_;
+  if (arrived_.empty()) return;
+  removing_.clear();
+  if (arrived_.size() == 1) {
+    removing_.push_back(arrived_.front());
+  } else {
+    // The list is in position order, so the walk starts at the first object at the smallest
+    // of their positions; should it not meet them all, the whole list is walked.
+    RoadObject* start = *std::min_element(
+        arrived_.begin(), arrived_.end(),
+        [](const RoadObject* a, const RoadObject* b) { return a->Position() < b->Position(); });
+    while (start->Previous() != nullptr && start->Previous()->Position() == start->Position())
+      start = start->Previous();
+    for (RoadObject* from : {start, firstObject_}) {
+      removing_.clear();
+      for (RoadObject* object = from; object != nullptr && removing_.size() < arrived_.size();
+           object = object->Next()) {
+        if (object->Vehicle() != nullptr && object->Number() < 0) removing_.push_back(object);
       }
+      if (removing_.size() == arrived_.size()) break;
     }
-    object = downstream;
   }
+  arrived_.clear();
+  for (RoadObject* object : removing_) {
+    // Arrived at the sink it passed, which is now right behind it in its lane.
+    const VehicleInfo& info = *object->Vehicle();
+    RoadObject* sink = object->FollowerInLane();
+    if (KAVRO_ASSERT(sink != nullptr) && KAVRO_ASSERT(sink->Type() == RO_SINK) &&
+        sink->Number() != info.destination) {
+      KernelMessage(KernelCause::SimulatorWarning, "Kav_step", texts_.destinationNotReached.c_str(),
+                    -object->Number(), DestinationName(sink->Number()).c_str(),
+                    DestinationName(info.destination).c_str());
+    }
+    ++arrivedCount_;
+    DestroyObject(object);
+  }
+  removing_.clear();
 }
 
 // Fixed-time control: green at the start of each cycle (from the offset on), yellow after the

@@ -109,6 +109,8 @@ class RoadObject {
   int Type() const { return type_; }
   int Lane() const { return lane_; }
   float Position() const { return position_; }  // [m] from the upstream end of the road
+  /// A vehicle's position at the start of the present step; its position between steps.
+  inline float PreviousPosition() const;  // defined in Kernel.h
   int Number() const { return number_; }
   bool IsVehicle() const { return ISVEHICLE(type_); }
   Kernel& Owner() const { return *kernel_; }
@@ -183,7 +185,7 @@ class RoadObject {
 
   // List maintenance for vehicle motion. A vehicle is cut from its lane links, may take a new
   // lane value and place in the global list while cut, and is then linked into its lane.
-  inline void SetPosition(float position);  // defined in VehicleInfo.h
+  inline void SetPosition(float position);  // defined in Kernel.h
   void SetNumber(int number) { number_ = number; }
   void CutFromLane() {
     if (!inLane_) return;

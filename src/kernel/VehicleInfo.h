@@ -99,12 +99,15 @@ class VehicleInfo : public RoadObjectExtras {
     RoadObject* object[MAX_KAVROLANE] = {};
   };
 
-  float speed = 0;                 // [m/s]
-  float previousSpeed = 0;         // [m/s] at the start of the current step
-  float acceleration = 0;          // [m/s2] of the current step
-  float previousPosition = -1;     // [m] at the start of the current step
-  int32_t stepTeleportOffset = 0;  // [m] of the current step
-  int32_t teleportOffset = 0;      // [m] accumulated over the teleports passed
+  float speed = 0;          // [m/s]
+  float previousSpeed = 0;  // [m/s] at the start of the current step
+  float acceleration = 0;   // [m/s2] of the current step
+  // What the step numbered `step` (Kernel::StepEpoch) began with; a later step has not moved
+  // the vehicle yet. The end of a step thus touches no vehicle: read PreviousPosition().
+  float stepStartPosition = -1;    // [m]
+  int32_t stepTeleportOffset = 0;  // [m] jumped in that step
+  int32_t teleportOffset = 0;      // [m] jumped in the steps before it
+  uint32_t step = 0;
   const VehicleParams* params = nullptr;
   const KernelBHVSection* area = nullptr;  // cached current lane change area
   AimSpeedMemo aimSpeedMemo;
@@ -131,6 +134,20 @@ class VehicleInfo : public RoadObjectExtras {
   DetectorBehind detectorBehind;
   LaneNeighbourHints laneHints;
 
+  /// Where the vehicle was when the step `epoch` began; once that step has ended, where it is
+  /// now (`position`).
+  float PreviousPosition(uint32_t epoch, float position) const {
+    return step == epoch ? stepStartPosition : position;
+  }
+  /// Keeps the start of the step `epoch` at `position` before the vehicle moves in it.
+  void BeginMove(uint32_t epoch, float position) {
+    if (step != epoch) {
+      teleportOffset += stepTeleportOffset;
+      stepTeleportOffset = 0;
+      step = epoch;
+    }
+    stepStartPosition = position;
+  }
   /// "ML -3.00 12 L": the lane change kind and braking, then the route choice group and side.
   std::string StatusText() const;
   /// Forgets what was worked out for the vehicle's lane and place.
@@ -142,8 +159,3 @@ class VehicleInfo : public RoadObjectExtras {
 };
 
 inline VehicleInfo* RoadObject::Vehicle() const { return vehicle_; }
-
-inline void RoadObject::SetPosition(float position) {
-  position_ = position;
-  if (VehicleInfo* info = Vehicle()) info->ForgetPlace();
-}

@@ -67,7 +67,7 @@ std::vector<ObjectListRow> ObjectListRows(const Kernel& kernel, std::vector<Text
       row[OL_STATE] = std::to_string(vehicle->laneChangeState);
       row[OL_SPEED] = GeneralFormat(vehicle->speed);
       row[OL_ACCELERATION] = GeneralFormat(vehicle->acceleration);
-      row[OL_PREV_POS] = Format("%10.4f m", vehicle->previousPosition);
+      row[OL_PREV_POS] = Format("%10.4f m", object->PreviousPosition());
       row[OL_PREV_SPEED] = Format("%8.5f m/s", vehicle->previousSpeed);
     }
     rows.push_back(std::move(row));

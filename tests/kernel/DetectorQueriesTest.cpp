@@ -80,7 +80,6 @@ TEST_F(DetectorTest, TravelTimesOnlyAfterAnEarlierDetector) {
   RoadObject* downstream = kernel_.CreateObject(LANE_DETECTORS, RO_DETECTOR, 1100, 1);
   // Passed the first at 49.55 s (9 m back at 20 m/s from 50 s), the second at 54.95 s.
   kernel_.SetClock(110, 2);
-  first->Vehicle()->previousPosition = first->Position();
   ASSERT_TRUE(first->MoveVehicle(1101, 20, 0));
   DetectorInfo& second = *downstream->Detector();
   EXPECT_EQ(second.TravelTimeCount(0, 0, 0), 1);
@@ -119,7 +118,6 @@ TEST_F(DetectorTest, DetectionAndTravelTimeTraceLines) {
 
   kernel_.CreateObject(LANE_DETECTORS, RO_DETECTOR, 1100, 1);
   kernel_.SetClock(110, 2);
-  vehicle->Vehicle()->previousPosition = vehicle->Position();
   ASSERT_TRUE(vehicle->MoveVehicle(1101, 20, 0));
   // 5.4 s later, 100 m from the detector before.
   EXPECT_EQ(travel.text, "1100\t2\t54.95\t5.4\t18.5185\t2\t7\t1\n");

@@ -192,6 +192,54 @@ TEST(SimulateStep, ArrivedVehiclesAreRemovedWithAWarningForAWrongSink) {
   EXPECT_TRUE(kernel.Ready());
 }
 
+TEST(SimulateStep, ArrivalsOfAStepLeaveInTheirOrderOnTheRoad) {
+  Kernel kernel;
+  RecordingSink sink;
+  kernel.SetMessageSink(&sink);
+  TestRoad road(kernel, 2000, 3, 2);
+  kernel.AddParamSet(CarParams());
+  road.AddSinks(1, 0, 1, 600);
+  road.AddSinks(2, 2, 2, 1200);
+  // The sweep moves them downstream first; their warnings come in their order on the road.
+  PlaceVehicle(kernel, 0, 595, 20, 0, 1);
+  PlaceVehicle(kernel, 1, 598, 20, 0, 2);
+  PlaceVehicle(kernel, 2, 1195, 20, 0, 3);
+  kernel.SetClock(10, 2);
+  ASSERT_TRUE(kernel.SimulateStep());
+  EXPECT_EQ(kernel.ArrivedCount(), 3);
+  std::string order;
+  for (const auto& report : sink.reports)
+    order += report.text.substr(report.text.find("Vehicle "), 9) + ";";
+  EXPECT_EQ(order, "Vehicle 1;Vehicle 2;Vehicle 3;");
+
+  // Marked arrived between steps, then removed by hand: the step's end forgets it.
+  RoadObject* gone = PlaceVehicle(kernel, 2, 1190, 20, 0, 4);
+  ASSERT_TRUE(gone->MoveVehicle(1201, 20, 0));
+  ASSERT_LT(gone->Number(), 0);
+  kernel.DestroyObject(gone);
+  ASSERT_TRUE(kernel.SimulateStep());
+  EXPECT_EQ(kernel.ArrivedCount(), 3);
+  EXPECT_EQ(kernel.CheckObjectLists(), "");
+}
+
+TEST(SimulateStep, AVehiclesStartOfStepHoldsUntilTheStepEnds) {
+  Kernel kernel;
+  TestRoad road(kernel, 2000, 1, 2);
+  kernel.AddParamSet(CarParams());
+  RoadObject* vehicle = kernel.CreateObject(0, RO_VEHICLE, 100, 1, 20, kernel.ParamSet(0));
+  EXPECT_EQ(vehicle->PreviousPosition(), -1);  // not yet at the start of a step
+  ASSERT_TRUE(kernel.SimulateStep());
+  EXPECT_EQ(vehicle->PreviousPosition(), vehicle->Position());
+  const float ended = vehicle->Position();
+  ASSERT_TRUE(vehicle->MoveVehicle(ended + 3, 20, 0));  // a move between steps
+  vehicle->SetPosition(ended + 5);                      // then one by hand
+  EXPECT_EQ(vehicle->PreviousPosition(), ended);
+  ASSERT_TRUE(kernel.SimulateStep());
+  EXPECT_EQ(vehicle->PreviousPosition(), vehicle->Position());
+  vehicle->SetPosition(vehicle->Position() + 1);
+  EXPECT_EQ(vehicle->PreviousPosition(), vehicle->Position() - 1);
+}
+
 // ---- Behaviour on whole roads -------------------------------------------------------------
 
 namespace {

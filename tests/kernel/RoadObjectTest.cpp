@@ -131,7 +131,7 @@ TEST(RoadObjectCreate, AcceptsEveryKindInItsLane) {
   RoadObject* vehicle = kernel.CreateObject(0, RO_VEHICLE + 7, 5, 9, 0, &kParams, 3, 4);
   ASSERT_NE(vehicle, nullptr);
   VehicleInfo* info = vehicle->Vehicle();
-  EXPECT_EQ(info->previousPosition, -1);
+  EXPECT_EQ(vehicle->PreviousPosition(), -1);
   EXPECT_EQ(info->speed, 0);
   EXPECT_EQ(info->destination, 3);
   EXPECT_EQ(info->origin, 4);

@@ -131,7 +131,7 @@ inline RoadObject* PlaceVehicle(Kernel& kernel, int lane, float position, float 
   RoadObject* vehicle = kernel.CreateObject(lane, RO_VEHICLE + type, position, id, speed,
                                             kernel.ParamSet(type), destination, 0);
   if (vehicle != nullptr) {
-    vehicle->Vehicle()->previousPosition = position;
+    vehicle->Vehicle()->stepStartPosition = position;
     vehicle->Vehicle()->previousSpeed = speed;
   }
   return vehicle;
