@@ -85,8 +85,9 @@ bool RoadObject::Precedes(const RoadObject* other) const {
 bool RoadObject::NeighboursFromHint(int lane, RoadObject** before, RoadObject** after) const {
   if (lane < 0 || lane >= MAX_KAVROLANE || lane == lane_ || !inLane_) return false;
   VehicleInfo* info = Vehicle();
-  if (info == nullptr || info->laneHints.epoch != kernel_->retiredEpoch_) return false;
-  RoadObject* hint = info->laneHints.object[lane];
+  if (info == nullptr || !info->laneHints || info->laneHints->epoch != kernel_->retiredEpoch_)
+    return false;
+  RoadObject* hint = info->laneHints->object[lane];
   // Lane links hold the objects of a lane in the order of the global list; the hint must
   // still be one of them.
   if (hint == nullptr || hint->retired_ || hint->lane_ != lane || !hint->inLane_) return false;
@@ -105,7 +106,7 @@ bool RoadObject::NeighboursFromHint(int lane, RoadObject** before, RoadObject** 
   }
   *before = follower;
   *after = leader;
-  info->laneHints.object[lane] = leader != nullptr ? leader : follower;
+  info->laneHints->object[lane] = leader != nullptr ? leader : follower;
   return true;
 }
 
@@ -115,11 +116,12 @@ void RoadObject::RememberHint(int lane, RoadObject* object) const {
     return;
   VehicleInfo* info = Vehicle();
   if (info == nullptr) return;
-  if (info->laneHints.epoch != kernel_->retiredEpoch_) {
-    info->laneHints = {};
-    info->laneHints.epoch = kernel_->retiredEpoch_;
+  if (!info->laneHints) info->laneHints = std::make_unique<VehicleInfo::LaneNeighbourHints>();
+  if (info->laneHints->epoch != kernel_->retiredEpoch_) {
+    *info->laneHints = {};
+    info->laneHints->epoch = kernel_->retiredEpoch_;
   }
-  info->laneHints.object[lane] = object;
+  info->laneHints->object[lane] = object;
 }
 
 RoadObject* RoadObject::SearchLeaderInLane(int lane) const {

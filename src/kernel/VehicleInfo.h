@@ -132,7 +132,8 @@ class VehicleInfo : public RoadObjectExtras {
   float creationTime = 0;      // [s] when the vehicle was at its source position
   float lastDetectorTime = 0;  // [s]; 0 = no detector passed yet
   DetectorBehind detectorBehind;
-  LaneNeighbourHints laneHints;
+  // Apart from the rest: asked for at a few searches only, it would take cache room at every step.
+  std::unique_ptr<LaneNeighbourHints> laneHints;  // none until the first hint
 
   /// Where the vehicle was when the step `epoch` began; once that step has ended, where it is
   /// now (`position`).
