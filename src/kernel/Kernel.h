@@ -365,10 +365,6 @@ class Kernel {
   }
   inline FollowerState FollowerOf(const RoadObject* vehicle, float aimSpeed) const;
   inline ObstacleState ObstacleOf(const RoadObject* object) const;
-  /// Where a vehicle was when the present step began.
-  float StartPosition(const RoadObject* vehicle) const {
-    return vehicle->Vehicle()->PreviousPosition(stepEpoch_, vehicle->Position());
-  }
   /// AimSpeed() of a vehicle whose extras are at hand.
   float AimSpeedOf(const RoadObject* vehicle, const VehicleInfo& info) const {
     return info.aimSpeedMemo.layout == layoutVersion_ ? info.aimSpeedMemo.value

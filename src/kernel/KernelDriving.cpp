@@ -395,7 +395,7 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
     return false;
   const PhysicalLane* rules = LaneRules(decision, L);
   bool suppressed = rules != nullptr && rules->speedSuppression != 1;
-  float leaderDistance = StartPosition(leader) - x;  // [m]
+  float leaderDistance = leader->PreviousPosition() - x;  // [m]
   if (a >= 0 || a < pd || suppressed) {
     if (a < 0 || leaderDistance >= 50) return false;
     if (!(p.maxAcceleration > ahead->params->maxAcceleration)) return false;
@@ -411,11 +411,11 @@ bool Kernel::WantsLeft(RoadObject* vehicle, RoadObject* leader, Decision& decisi
   if (ahead->params->maxAcceleration >= p.maxAcceleration && p.maxAcceleration < 1) return false;
   if (left->acceleration < left->params->passiveDeceleration) return false;
   if (!(left->previousSpeed - ahead->previousSpeed > 2.5f) &&
-      !(StartPosition(leftLeader) - x > 100))
+      !(leftLeader->PreviousPosition() - x > 100))
     return false;
   float closing = v - left->previousSpeed;  // [m/s] closing in on the vehicle to the left
   if (closing <= 0) return true;
-  return (StartPosition(leftLeader) - left->params->length - x) / closing > 30;
+  return (leftLeader->PreviousPosition() - left->params->length - x) / closing > 30;
 }
 
 bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
@@ -438,7 +438,7 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
         return false;
       float closing = v - right->previousSpeed;  // [m/s]
       if (!(closing <= 0) &&
-          !((StartPosition(rightLeader) - right->params->length - x) / closing > 40))
+          !((rightLeader->PreviousPosition() - right->params->length - x) / closing > 40))
         return false;
     }
   }
@@ -452,7 +452,7 @@ bool Kernel::WantsRight(RoadObject* vehicle, Decision& decision) {
         farInfo != nullptr && farInfo->speed < 20 && v - farInfo->speed > 5) {
       float farSpeed = farInfo->speed;       // [m/s]
       float tau = -(v - farSpeed - 5) / pd;  // [s] to brake to 5 m/s above it
-      float gap = StartPosition(far) - x - farInfo->params->length;  // [m]
+      float gap = far->PreviousPosition() - x - farInfo->params->length;  // [m]
       if (gap < v * tau + pd * tau * tau / 2 - farSpeed * tau) return false;
     }
   }
@@ -583,7 +583,6 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   VehicleInfo& info = *vehicle->Vehicle();
   const VehicleParams& p = *info.params;
   info.status.change = VehicleInfo::Change::None;
-  info.status.routeChoice = 0;
   info.holdBackPrevious = info.holdBack;
   info.holdBack = 0;
   RoadObject* section = SectionOf(vehicle);
@@ -617,7 +616,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
   if (left) {
     const RoadObject* other = decision.besideLeader[0];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr; o && v - o->speed > 5) {
-      float gap = StartPosition(other) - x - o->params->length;
+      float gap = other->PreviousPosition() - x - o->params->length;
       if (WouldPass(v, o->speed, gap, pd) && pd < t) {
         t = pd;
         constrained = true;
@@ -629,7 +628,7 @@ void Kernel::DriveVehicle(RoadObject* vehicle) {
     const RoadObject* other = decision.besideLeader[1];
     if (const VehicleInfo* o = other ? other->Vehicle() : nullptr;
         o && o->speed < 20 && v - o->speed > 5) {
-      float gap = StartPosition(other) - x - o->params->length;
+      float gap = other->PreviousPosition() - x - o->params->length;
       if (WouldPass(v, o->speed, gap, pd) && pd < t) {
         info.holdBack = 1;
         info.holdBackSpeed = o->speed + 5;

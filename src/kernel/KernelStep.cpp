@@ -129,9 +129,6 @@ bool Kernel::SweepUpstream() {
           sweepVehicle_ = object;
           DriveVehicle(object);
           sweepVehicle_ = nullptr;
-          VehicleInfo& info = *object->Vehicle();
-          info.status.routeChoice = info.routeChoiceNumber;
-          info.status.routeChoiceLeft = info.routeChoiceLeft;
         }
         break;
     }
@@ -155,21 +152,18 @@ void Kernel::EndStep() {
   if (arrived_.size() == 1) {
     removing_.push_back(arrived_.front());
   } else {
-    // The list is in position order, so the walk starts at the first object at the smallest
-    // of their positions; should it not meet them all, the whole list is walked.
+    // The list is in position order: the walk starts at the first object at the smallest of
+    // their positions and meets them all.
     RoadObject* start = *std::min_element(
         arrived_.begin(), arrived_.end(),
         [](const RoadObject* a, const RoadObject* b) { return a->Position() < b->Position(); });
     while (start->Previous() != nullptr && start->Previous()->Position() == start->Position())
       start = start->Previous();
-    for (RoadObject* from : {start, firstObject_}) {
-      removing_.clear();
-      for (RoadObject* object = from; object != nullptr && removing_.size() < arrived_.size();
-           object = object->Next()) {
-        if (object->Vehicle() != nullptr && object->Number() < 0) removing_.push_back(object);
-      }
-      if (removing_.size() == arrived_.size()) break;
+    for (RoadObject* object = start; object != nullptr && removing_.size() < arrived_.size();
+         object = object->Next()) {
+      if (object->Vehicle() != nullptr && object->Number() < 0) removing_.push_back(object);
     }
+    KAVRO_ASSERT(removing_.size() == arrived_.size());
   }
   arrived_.clear();
   for (RoadObject* object : removing_) {

@@ -46,10 +46,10 @@ std::string VehicleInfo::StatusText() const {
   static const char* const kChanges[] = {nullptr, "ML", "MR", "WL", "WR"};
   if (status.change != Change::None)
     FormatStatus(text, sizeof text, kChanges[static_cast<int>(status.change)], status.urgency);
-  if (status.routeChoice != 0) {
+  if (routeChoiceNumber != 0) {
     std::size_t used = std::strlen(text);
-    std::snprintf(text + used, sizeof text - used, " %d %c", status.routeChoice,
-                  status.routeChoiceLeft ? 'L' : 'R');
+    std::snprintf(text + used, sizeof text - used, " %d %c", routeChoiceNumber,
+                  routeChoiceLeft ? 'L' : 'R');
   }
   return text;
 }

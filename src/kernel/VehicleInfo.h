@@ -74,16 +74,14 @@ class VehicleInfo : public RoadObjectExtras {
     unsigned layout = 0;                  // the kernel's road layout version
     int lane = -1;
   };
-  // What the data window shows of the last decision: the lane change tried, with the
-  // hardest braking accepted, and the route choice; the text is written when asked for.
   // The lane change a decision tried, as the status text names it: required ("ML", "MR") or
   // voluntary ("WL", "WR"), to the left or right.
   enum class Change : uint8_t { None, RequiredLeft, RequiredRight, VoluntaryLeft, VoluntaryRight };
+  // What the data window shows of the last decision besides the route choice: the lane change
+  // tried, with the hardest braking accepted; the text is written when asked for.
   struct Status {
-    float urgency = 0;        // [m/s2]
-    int32_t routeChoice = 0;  // the route choice group; 0 = none
+    float urgency = 0;  // [m/s2]
     Change change = Change::None;
-    uint8_t routeChoiceLeft = 0;
   };
   // The nearest detector before the vehicle in the object list, as its moves carried it past
   // them; valid for the kernel's layout version it was found in.
@@ -149,7 +147,8 @@ class VehicleInfo : public RoadObjectExtras {
     }
     stepStartPosition = position;
   }
-  /// "ML -3.00 12 L": the lane change kind and braking, then the route choice group and side.
+  /// "ML -3.00 12 L": the lane change kind and braking, then the route choice group and side
+  /// the vehicle holds.
   std::string StatusText() const;
   /// Forgets what was worked out for the vehicle's lane and place.
   void ForgetPlace() {

@@ -95,8 +95,8 @@ TEST(VehicleStatusText, ChangeAndRouteChoiceCutToTwentyCharacters) {
     VehicleInfo info(nullptr, nullptr, 0, 0, 0);
     info.status.change = c.change;
     info.status.urgency = c.urgency;
-    info.status.routeChoice = c.routeChoice;
-    info.status.routeChoiceLeft = c.left;
+    info.routeChoiceNumber = c.routeChoice;
+    info.routeChoiceLeft = c.left;
     EXPECT_EQ(info.StatusText(), c.text);
   }
 }
