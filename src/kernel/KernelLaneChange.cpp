@@ -62,9 +62,7 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
   if (target < 0 || target >= MAX_KAVROLANE) return false;
 
   RoadObject* newLeader = LeaderInLane(vehicle, target, decision);
-  RoadObject* newFollower = FollowerAside(vehicle, target);
   const VehicleInfo* leaderInfo = newLeader != nullptr ? newLeader->Vehicle() : nullptr;
-  VehicleInfo* followerInfo = newFollower != nullptr ? newFollower->Vehicle() : nullptr;
   const bool leaderIsObstacle = newLeader != nullptr && ISOBSTACLE(newLeader->Type());
 
   GapRequest request;
@@ -80,6 +78,22 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
             : 0;
     request.leaderAnticipation = static_cast<float>(AnticipationTime(vehicle, newLeader, decision));
   }
+  // Behind the new leader with the aim speed of the target lane, as the vehicle would follow
+  // it there. A voluntary change needs at least the braking it accepts there, and most
+  // voluntary attempts end at this test: it comes before the new follower is looked for.
+  const auto followBehindLeader = [&] {
+    const FollowerState there = FollowerOf(vehicle, vehicle->AimSpeedIn(target, false));
+    const float Tq = request.leaderAnticipation;
+    return ::follow(there, ObstacleOf(newLeader), Tq, Tq - dt, Delays(), dt);
+  };
+  float F = t0;
+  if (required == LaneSide::None) {
+    if (leaderIsObstacle) F = followBehindLeader();
+    if (!(F >= o)) return false;
+  }
+
+  RoadObject* newFollower = FollowerAside(vehicle, target);
+  VehicleInfo* followerInfo = newFollower != nullptr ? newFollower->Vehicle() : nullptr;
   FollowerState follower;
   if (followerInfo != nullptr) {
     follower = FollowerOf(newFollower);
@@ -94,13 +108,9 @@ bool Kernel::AttemptLaneChange(RoadObject* vehicle, LaneSide required, bool ownW
   if (!ready_) return false;
 
   if (!gap.leaderBlocks && !gap.followerBlocks) {
-    float F = t0, A = t0;
+    float A = t0;
     if (leaderIsObstacle) {
-      // Behind the new leader with the aim speed of the target lane, as the vehicle would
-      // follow it there; worked out before the change, which is often not worth making.
-      const FollowerState there = FollowerOf(vehicle, vehicle->AimSpeedIn(target, false));
-      const float Tq = request.leaderAnticipation;
-      F = ::follow(there, ObstacleOf(newLeader), Tq, Tq - dt, Delays(), dt);
+      if (required != LaneSide::None) F = followBehindLeader();
       A = gap.leaderAcceleration;
     }
     if (required != LaneSide::None || F >= o) {
