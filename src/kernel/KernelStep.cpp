@@ -108,6 +108,17 @@ bool Kernel::SweepUpstream() {
   BeginSweep();
   for (RoadObject* object = endOfRoad_; object != nullptr;) {
     RoadObject* upstream = object->Previous();  // taken first: the object may move
+    // On a long road the vehicles' records do not stay in the cache from one step to the
+    // next: the next vehicle's extras and the object after it are fetched while this one
+    // decides.
+    if (upstream != nullptr) {
+      if (const RoadObject* further = upstream->Previous()) __builtin_prefetch(further);
+      if (const VehicleInfo* next = upstream->Vehicle()) {
+        const char* bytes = reinterpret_cast<const char*>(next);
+        for (std::size_t line = 0; line < sizeof(VehicleInfo); line += 64)
+          __builtin_prefetch(bytes + line);
+      }
+    }
     const unsigned objectChanges = objectChanges_;
     if (currentPhysSection_ == nullptr && object->Lane() >= 0) {
       KernelMessage(KernelCause::ConfigurationError, "SimulateStep", "CurrentPhysSection = %p",
