@@ -146,8 +146,12 @@ void SuperSource::Flow(int step) {
   if (step == lastStep_) return;
   int lanes = LaneCount();
   if (!KAVRO_ASSERT(lanes > 0)) return;
-  for (auto& lane : laneFlow_) std::fill(std::begin(lane), std::end(lane), 0.0f);
   float Q = TotalFlow(step);
+  if (splitKnown_ && Q == splitFlow_) {
+    lastStep_ = step;
+    return;
+  }
+  for (auto& lane : laneFlow_) std::fill(std::begin(lane), std::end(lane), 0.0f);
   int order[MAXVEHICLETYPE] = {};
   int count = TypesBySpeed(order);
   float demand[MAXVEHICLETYPE] = {};
@@ -155,7 +159,9 @@ void SuperSource::Flow(int step) {
   float capacity[MAXVEHICLETYPE] = {};
   int lane = -1;
   float f = 1, used = 0;
-  FillLanes(demand, order, count, capacity, &lane, &f, &used);
+  // A lane overflow is reported again at the next step that asks.
+  splitKnown_ = FillLanes(demand, order, count, capacity, &lane, &f, &used);
+  splitFlow_ = Q;
   int lanesLeft = 0;
   for (int left = 0; left < lane; ++left)
     if (subsources_[left] != nullptr) ++lanesLeft;

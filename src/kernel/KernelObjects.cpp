@@ -305,6 +305,7 @@ bool SuperSource::Register(RoadObject* source) {
     return false;
   subsources_[source->Lane()] = source;
   source->Source()->superSource = this;
+  splitKnown_ = false;
   return true;
 }
 
@@ -313,6 +314,7 @@ bool SuperSource::Unregister(RoadObject* source) {
                     subsources_[source->Lane()] == source))
     return false;
   subsources_[source->Lane()] = nullptr;
+  splitKnown_ = false;
   return true;
 }
 

@@ -62,6 +62,7 @@ class SuperSource {
   void SetDemand(const OriginDemand& demand) {
     demand_ = demand;
     lastStep_ = -1;
+    splitKnown_ = false;
   }
   const OriginDemand& Demand() const { return demand_; }
   /// Reads the origin's demand from the configuration; `stepsPerSecond` converts the times.
@@ -69,7 +70,7 @@ class SuperSource {
   /// The origin's total demand at `step` [veh/h].
   float TotalFlow(int step) const;
   /// Splits the demand at `step` over the registered lanes and the vehicle types; the
-  /// result is kept until another step is asked for.
+  /// result is kept until another step with another total demand is asked for.
   void Flow(int step);
   /// The demand of a lane at `step` [veh/h] and the share of a vehicle type in it.
   float LaneFlow(int step, int lane);
@@ -91,4 +92,8 @@ class SuperSource {
   OriginDemand demand_;
   float laneFlow_[MAX_KAVROLANE][MAXVEHICLETYPE] = {};  // [veh/h]
   int lastStep_ = -1;
+  // The split depends on the total demand, the vehicle types and the registered lanes only:
+  // it holds for every step with the same total, while the lanes and the demand stay.
+  bool splitKnown_ = false;
+  float splitFlow_ = 0;  // [veh/h] the total it was made for
 };

@@ -64,6 +64,19 @@ TEST(SuperSourceFlow, SpreadsOneTypeOverThreeLanes) {
   }
 }
 
+TEST(SuperSourceFlow, AKeptSplitIsRedoneWhenALaneSourceGoes) {
+  Kernel kernel;
+  TestRoad road(kernel, 1000, 3);
+  kernel.AddParamSet(EvenParams());
+  SuperSource* origin = road.AddOrigin(0, 0, 2, 0, 900);
+  EXPECT_EQ(LaneFlows(*origin, 3, 0), (std::vector<float>{0, 225, 675}));
+  EXPECT_EQ(LaneFlows(*origin, 3, 1), (std::vector<float>{0, 225, 675}));
+  // The same total at the next step, over two lanes: the right one carries half a lane's
+  // worth, a third of that spare half lane moves left.
+  kernel.DestroyObject(SourceOfLane(kernel, 2));
+  EXPECT_EQ(LaneFlows(*origin, 3, 2), (std::vector<float>{300, 600, 0}));
+}
+
 TEST(SuperSourceFlow, DemandBeyondAllLanesIsAConfigurationError) {
   Kernel kernel;
   RecordingSink sink;
