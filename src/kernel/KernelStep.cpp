@@ -159,23 +159,18 @@ void Kernel::NoteArrival(RoadObject* vehicle) { arrived_.push_back(vehicle); }
 void Kernel::EndStep() {
   ++stepEpoch_;
   if (arrived_.empty()) return;
-  removing_.clear();
-  if (arrived_.size() == 1) {
-    removing_.push_back(arrived_.front());
-  } else {
-    // The list is in position order: the walk starts at the first object at the smallest of
-    // their positions and meets them all.
-    RoadObject* start = *std::min_element(
-        arrived_.begin(), arrived_.end(),
-        [](const RoadObject* a, const RoadObject* b) { return a->Position() < b->Position(); });
-    while (start->Previous() != nullptr && start->Previous()->Position() == start->Position())
-      start = start->Previous();
-    for (RoadObject* object = start; object != nullptr && removing_.size() < arrived_.size();
-         object = object->Next()) {
-      if (object->Vehicle() != nullptr && object->Number() < 0) removing_.push_back(object);
-    }
-    KAVRO_ASSERT(removing_.size() == arrived_.size());
+  // The list is in position order: the walk starts at the first object at the smallest of
+  // their positions and meets them all.
+  RoadObject* start = *std::min_element(
+      arrived_.begin(), arrived_.end(),
+      [](const RoadObject* a, const RoadObject* b) { return a->Position() < b->Position(); });
+  while (start->Previous() != nullptr && start->Previous()->Position() == start->Position())
+    start = start->Previous();
+  for (RoadObject* object = start; object != nullptr && removing_.size() < arrived_.size();
+       object = object->Next()) {
+    if (object->Vehicle() != nullptr && object->Number() < 0) removing_.push_back(object);
   }
+  KAVRO_ASSERT(removing_.size() == arrived_.size());
   arrived_.clear();
   for (RoadObject* object : removing_) {
     // Arrived at the sink it passed, which is now right behind it in its lane.
